@@ -1,0 +1,61 @@
+#pragma once
+// The whole server: storage, accounts, mail and the HTTP front, wired from a Config.
+
+#include "server/backend/Accounts.h"
+#include "server/backend/Clock.h"
+#include "server/backend/Config.h"
+#include "server/backend/LoginBackoff.h"
+#include "server/backend/MailQueue.h"
+#include "server/backend/PasswordHasher.h"
+#include "server/backend/Router.h"
+#include "server/backend/Storage.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <memory>
+
+namespace quorzy::backend {
+
+class BackendServer {
+public:
+    // Creates the data directory (owner-only), opens and migrates the database and binds the listening socket.
+    static Result<std::unique_ptr<BackendServer>> create(Config config, Clock clock = systemClock());
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // The listening port: the chosen one when the config asks for port 0.
+    int port() const;
+    // Serves until stop(); returns after the requests in flight have been answered.
+    Result<Done> serve();
+    // Safe to call from any thread.
+    void stop();
+    bool running() const;
+
+    // Waits until every mail handed over so far has reached the mail sink.
+    void flushMail();
+
+private:
+    BackendServer(Config config, Clock clock);
+    Result<Done> open();
+    Result<int> bindSocket();
+    void installHandlers();
+
+    Config config_;
+    Clock clock_;
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<PasswordHasher> hasher_;
+    std::unique_ptr<LoginBackoff> backoff_;
+    std::unique_ptr<MailQueue> mail_;
+    std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<Router> router_;
+    httplib::Server http_;
+    int port_ = 0;
+    std::atomic<bool> stopRequested_{false};
+};
+
+// Opens the database of a data directory for an operator command.
+Result<std::unique_ptr<Storage>> openStorage(const Config& config, int connections);
+
+} // namespace quorzy::backend

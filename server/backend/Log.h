@@ -1,0 +1,15 @@
+#pragma once
+// One line per event on standard error; lines from concurrent threads never interleave.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorzy::backend {
+
+void logLine(std::string_view line);
+
+// Makes text from a request safe for one log line: control bytes become '?', long text is cut.
+std::string sanitizedForLog(std::string_view text, std::size_t maxLength = 200);
+
+} // namespace quorzy::backend

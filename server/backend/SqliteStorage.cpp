@@ -1,0 +1,228 @@
+#include "server/backend/SqliteStorage.h"
+
+#include "server/backend/SqliteSchema.h"
+
+namespace quorzy::backend {
+
+namespace {
+
+// Rows of account queries list: id, email, username, password_hash, total_peanuts, has_nft.
+Account readAccount(const Statement& row) {
+    return Account{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4), row.integer(5) != 0};
+}
+
+Result<std::optional<Account>> optionalAccount(Statement& statement) {
+    QUORZY_TRY(row, statement.step());
+    if (!*row) return std::optional<Account>();
+    return std::optional<Account>(readAccount(statement));
+}
+
+std::int64_t boardNumber(Board board) { return board == Board::Mega ? 0 : 1; }
+
+} // namespace
+
+Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem::path& file, SqliteConnection::Sync sync,
+                                                           int connections) {
+    std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
+    for (int i = 0; i < connections; ++i) {
+        QUORZY_TRY(connection, SqliteConnection::open(file, sync));
+        if (i == 0) {
+            QUORZY_TRY(migrated, migrateSchema(**connection));
+        }
+        storage->idle_.push_back(std::move(*connection));
+    }
+    return storage;
+}
+
+SqliteStorage::Lease SqliteStorage::lease() {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !idle_.empty(); });
+    auto connection = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(connection));
+}
+
+void SqliteStorage::giveBack(std::unique_ptr<SqliteConnection> connection) {
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(connection));
+    }
+    available_.notify_one();
+}
+
+Result<Done> SqliteStorage::ping() {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("SELECT 1"));
+    QUORZY_TRY(row, statement->step());
+    return Done{};
+}
+
+Result<CreateAccountOutcome> SqliteStorage::createAccount(const NewAccount& account) {
+    auto db = lease();
+    QUORZY_TRY(transaction, Transaction::begin(*db));
+    {
+        QUORZY_TRY(byEmail, db->prepare("SELECT 1 FROM accounts WHERE email = ?1"));
+        QUORZY_TRY(emailRow, byEmail->bind(1, account.email).step());
+        if (*emailRow) return CreateAccountOutcome::EmailTaken;
+        QUORZY_TRY(byName, db->prepare("SELECT 1 FROM accounts WHERE username = ?1"));
+        QUORZY_TRY(nameRow, byName->bind(1, account.username).step());
+        if (*nameRow) return CreateAccountOutcome::UsernameTaken;
+        QUORZY_TRY(insert, db->prepare("INSERT INTO accounts (email, username, password_hash, created_at_ms) "
+                                       "VALUES (?1, ?2, ?3, ?4)"));
+        QUORZY_TRY(inserted, insert->bind(1, account.email)
+                                 .bind(2, account.username)
+                                 .bind(3, account.passwordHash)
+                                 .bind(4, account.createdAtMs)
+                                 .run());
+    }
+    QUORZY_TRY(committed, transaction->commit());
+    return CreateAccountOutcome::Created;
+}
+
+Result<std::optional<Account>> SqliteStorage::accountByEmail(std::string_view email) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("SELECT id, email, username, password_hash, total_peanuts, has_nft "
+                                      "FROM accounts WHERE email = ?1"));
+    statement->bind(1, email);
+    return optionalAccount(*statement);
+}
+
+Result<std::optional<Account>> SqliteStorage::accountBySession(std::string_view tokenHash, std::int64_t nowMs) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("SELECT a.id, a.email, a.username, a.password_hash, a.total_peanuts, a.has_nft "
+                                      "FROM sessions s JOIN accounts a ON a.id = s.account_id "
+                                      "WHERE s.token_hash = ?1 AND s.expires_at_ms > ?2"));
+    statement->bind(1, tokenHash).bind(2, nowMs);
+    return optionalAccount(*statement);
+}
+
+Result<Done> SqliteStorage::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1"));
+    return statement->bind(1, accountId).bind(2, passwordHash).run();
+}
+
+Result<Done> SqliteStorage::deleteAccount(std::int64_t accountId) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("DELETE FROM accounts WHERE id = ?1"));
+    return statement->bind(1, accountId).run();
+}
+
+Result<bool> SqliteStorage::grantNft(std::string_view email) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("UPDATE accounts SET has_nft = 1 WHERE email = ?1"));
+    QUORZY_TRY(ran, statement->bind(1, email).run());
+    return statement->changes() > 0;
+}
+
+Result<Done> SqliteStorage::setTotalPeanuts(std::int64_t accountId, std::int64_t total) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("UPDATE accounts SET total_peanuts = ?2 WHERE id = ?1"));
+    return statement->bind(1, accountId).bind(2, total).run();
+}
+
+Result<SessionStart> SqliteStorage::startSession(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
+                                                 std::int64_t expiresAtMs) {
+    auto db = lease();
+    QUORZY_TRY(transaction, Transaction::begin(*db));
+    SessionStart start;
+    {
+        QUORZY_TRY(expired, db->prepare("DELETE FROM sessions WHERE account_id = ?1 AND expires_at_ms <= ?2"));
+        QUORZY_TRY(dropped, expired->bind(1, accountId).bind(2, nowMs).run());
+        QUORZY_TRY(active, db->prepare("SELECT 1 FROM sessions WHERE account_id = ?1"));
+        QUORZY_TRY(activeRow, active->bind(1, accountId).step());
+        if (*activeRow) return start;
+        QUORZY_TRY(first, db->prepare("SELECT logged_in_ever FROM accounts WHERE id = ?1"));
+        QUORZY_TRY(firstRow, first->bind(1, accountId).step());
+        if (!*firstRow) return Error{"the account vanished while logging in"};
+        start.firstLogin = first->integer(0) == 0;
+        QUORZY_TRY(insert, db->prepare("INSERT INTO sessions (token_hash, account_id, created_at_ms, expires_at_ms) "
+                                       "VALUES (?1, ?2, ?3, ?4)"));
+        QUORZY_TRY(inserted, insert->bind(1, tokenHash).bind(2, accountId).bind(3, nowMs).bind(4, expiresAtMs).run());
+        QUORZY_TRY(mark, db->prepare("UPDATE accounts SET logged_in_ever = 1 WHERE id = ?1"));
+        QUORZY_TRY(marked, mark->bind(1, accountId).run());
+    }
+    QUORZY_TRY(committed, transaction->commit());
+    start.started = true;
+    return start;
+}
+
+Result<bool> SqliteStorage::endSession(std::string_view tokenHash) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("DELETE FROM sessions WHERE token_hash = ?1"));
+    QUORZY_TRY(ran, statement->bind(1, tokenHash).run());
+    return statement->changes() > 0;
+}
+
+Result<Done> SqliteStorage::endAllSessions(std::int64_t accountId) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("DELETE FROM sessions WHERE account_id = ?1"));
+    return statement->bind(1, accountId).run();
+}
+
+Result<Done> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("INSERT INTO scores (account_id, board, best, reached_at_ms) VALUES (?1, ?2, ?3, ?4) "
+                                      "ON CONFLICT (account_id, board) DO UPDATE "
+                                      "SET best = excluded.best, reached_at_ms = excluded.reached_at_ms "
+                                      "WHERE excluded.best > scores.best"));
+    return statement->bind(1, accountId).bind(2, boardNumber(board)).bind(3, score).bind(4, nowMs).run();
+}
+
+Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("SELECT a.username, s.best FROM scores s JOIN accounts a ON a.id = s.account_id "
+                                      "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
+    statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
+    std::vector<BoardEntry> entries;
+    while (true) {
+        QUORZY_TRY(row, statement->step());
+        if (!*row) return entries;
+        entries.push_back({statement->text(0), statement->integer(1)});
+    }
+}
+
+Result<bool> SqliteStorage::storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
+                                           std::int64_t expiresAtMs, std::int64_t minIntervalMs) {
+    auto db = lease();
+    QUORZY_TRY(transaction, Transaction::begin(*db));
+    {
+        QUORZY_TRY(recent, db->prepare("SELECT 1 FROM reset_links WHERE account_id = ?1 AND created_at_ms > ?2"));
+        QUORZY_TRY(recentRow, recent->bind(1, accountId).bind(2, nowMs - minIntervalMs).step());
+        if (*recentRow) return false;
+        QUORZY_TRY(older, db->prepare("DELETE FROM reset_links WHERE account_id = ?1"));
+        QUORZY_TRY(dropped, older->bind(1, accountId).run());
+        QUORZY_TRY(insert, db->prepare("INSERT INTO reset_links (token_hash, account_id, created_at_ms, expires_at_ms) "
+                                       "VALUES (?1, ?2, ?3, ?4)"));
+        QUORZY_TRY(inserted, insert->bind(1, tokenHash).bind(2, accountId).bind(3, nowMs).bind(4, expiresAtMs).run());
+    }
+    QUORZY_TRY(committed, transaction->commit());
+    return true;
+}
+
+Result<bool> SqliteStorage::resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) {
+    auto db = lease();
+    QUORZY_TRY(statement, db->prepare("SELECT 1 FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));
+    return statement->bind(1, tokenHash).bind(2, nowMs).step();
+}
+
+Result<bool> SqliteStorage::useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) {
+    auto db = lease();
+    QUORZY_TRY(transaction, Transaction::begin(*db));
+    {
+        QUORZY_TRY(link, db->prepare("SELECT account_id FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));
+        QUORZY_TRY(linkRow, link->bind(1, tokenHash).bind(2, nowMs).step());
+        if (!*linkRow) return false;
+        const std::int64_t accountId = link->integer(0);
+        QUORZY_TRY(used, db->prepare("DELETE FROM reset_links WHERE account_id = ?1"));
+        QUORZY_TRY(dropped, used->bind(1, accountId).run());
+        QUORZY_TRY(update, db->prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1"));
+        QUORZY_TRY(updated, update->bind(1, accountId).bind(2, passwordHash).run());
+        QUORZY_TRY(sessions, db->prepare("DELETE FROM sessions WHERE account_id = ?1"));
+        QUORZY_TRY(ended, sessions->bind(1, accountId).run());
+    }
+    QUORZY_TRY(committed, transaction->commit());
+    return true;
+}
+
+} // namespace quorzy::backend

@@ -1,0 +1,86 @@
+#pragma once
+// What the server keeps, behind one small interface so that a database server can replace the single-file
+// database for deployments past one machine. Every operation is atomic on its own.
+
+#include "server/backend/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorzy::backend {
+
+struct Account {
+    std::int64_t id = 0;
+    std::string email;
+    std::string username;
+    std::string passwordHash;
+    std::int64_t totalPeanuts = 0;
+    bool hasNft = false;
+};
+
+struct NewAccount {
+    std::string email; // lower case
+    std::string username;
+    std::string passwordHash;
+    std::int64_t createdAtMs = 0;
+};
+
+enum class Board { Mega, Quorzy };
+
+struct BoardEntry {
+    std::string username;
+    std::int64_t score = 0;
+};
+
+enum class CreateAccountOutcome { Created, EmailTaken, UsernameTaken };
+
+struct SessionStart {
+    bool started = false;   // false: another session of the account is still active
+    bool firstLogin = false; // the account had never logged in before
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // A cheap round trip that proves the database answers.
+    virtual Result<Done> ping() = 0;
+
+    virtual Result<CreateAccountOutcome> createAccount(const NewAccount& account) = 0;
+    virtual Result<std::optional<Account>> accountByEmail(std::string_view email) = 0;
+    // The account whose session has this token hash and has not expired.
+    virtual Result<std::optional<Account>> accountBySession(std::string_view tokenHash, std::int64_t nowMs) = 0;
+    virtual Result<Done> setPasswordHash(std::int64_t accountId, const std::string& passwordHash) = 0;
+    // Removes the account with its sessions, scores and reset links.
+    virtual Result<Done> deleteAccount(std::int64_t accountId) = 0;
+    // Returns false when no account has this e-mail.
+    virtual Result<bool> grantNft(std::string_view email) = 0;
+    virtual Result<Done> setTotalPeanuts(std::int64_t accountId, std::int64_t total) = 0;
+
+    // Starts a session unless one of the account is still active; expired sessions are dropped first.
+    virtual Result<SessionStart> startSession(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
+                                              std::int64_t expiresAtMs) = 0;
+    // Returns false when no session had this token hash.
+    virtual Result<bool> endSession(std::string_view tokenHash) = 0;
+    virtual Result<Done> endAllSessions(std::int64_t accountId) = 0;
+
+    // Keeps the higher of the stored and the given score.
+    virtual Result<Done> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) = 0;
+    // Best scores first; equal scores in the order they were reached.
+    virtual Result<std::vector<BoardEntry>> topScores(Board board, int limit) = 0;
+
+    // Stores a reset link for the account, replacing older ones; returns false (and stores nothing) when one
+    // was issued less than minIntervalMs ago, so that the mailbox cannot be flooded.
+    virtual Result<bool> storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
+                                        std::int64_t expiresAtMs, std::int64_t minIntervalMs) = 0;
+    // True when the link exists and has not expired.
+    virtual Result<bool> resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) = 0;
+    // Uses the link once: sets the new password hash and ends every session. Returns false when the link is
+    // unknown, used or expired.
+    virtual Result<bool> useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) = 0;
+};
+
+} // namespace quorzy::backend
