@@ -1,0 +1,92 @@
+#include "tests/server/BackendTestServer.h"
+
+#include "server/backend/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace quorzy::backend::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorzy-backend-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+HttpResult toResult(const httplib::Result& result) {
+    HttpResult out;
+    if (!result) return out;
+    out.status = result->status;
+    out.body = result->body;
+    out.headers = result->headers;
+    out.json = nlohmann::json::parse(out.body, nullptr, false);
+    if (out.json.is_discarded()) out.json = nullptr;
+    return out;
+}
+
+httplib::Headers tokenHeader(const std::string& token) {
+    return token.empty() ? httplib::Headers{} : httplib::Headers{{"x-auth-token", token}};
+}
+
+} // namespace
+
+HttpResult TestClient::get(const std::string& path, const std::string& token) const {
+    httplib::Client client("127.0.0.1", port_);
+    return toResult(client.Get(path, tokenHeader(token)));
+}
+
+HttpResult TestClient::post(const std::string& path, const std::string& body, const std::string& token,
+                            const std::string& contentType) const {
+    httplib::Client client("127.0.0.1", port_);
+    return toResult(client.Post(path, tokenHeader(token), body, contentType));
+}
+
+HttpResult TestClient::login(const std::string& email, const std::string& password) const {
+    return post("/api/game/login", nlohmann::json{{"email", email}, {"password", password}, {"isNewBuild", true}});
+}
+
+std::string TestClient::signUp(const std::string& email, const std::string& username, const std::string& password) const {
+    const HttpResult registered =
+        post("/api/game/register", nlohmann::json{{"email", email}, {"password", password}, {"username", username}});
+    EXPECT_EQ(registered.status, 201) << registered.body;
+    const HttpResult loggedIn = login(email, password);
+    EXPECT_EQ(loggedIn.status, 200) << loggedIn.body;
+    return loggedIn.json.is_object() ? loggedIn.json["data"].value("token", "") : "";
+}
+
+Config testConfig(const std::filesystem::path& dataDir) {
+    Config config;
+    config.listenPort = 0;
+    config.dataDir = dataDir;
+    config.latestVersion = "1.8.5";
+    config.argon2Passes = 1;
+    config.argon2MemoryKiB = 64;
+    return config;
+}
+
+TestBackend::TestBackend(const std::function<void(Config&)>& adjust) : nowMs_(systemClock()()) {
+    Config config = testConfig(dir_.path() / "data");
+    if (adjust) adjust(config);
+    auto server = BackendServer::create(config, [this] { return nowMs_.load(); });
+    if (!server) throw std::runtime_error("backend did not start: " + server.error().message);
+    server_ = std::move(*server);
+    thread_ = std::thread([this] { (void)server_->serve(); });
+    while (!server_->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestBackend::~TestBackend() {
+    server_->stop();
+    thread_.join();
+}
+
+} // namespace quorzy::backend::test
