@@ -34,12 +34,16 @@ Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem
     return storage;
 }
 
-SqliteStorage::Lease SqliteStorage::lease() {
+SqliteStorage::Lease SqliteStorage::lease(Access access) {
+    // Writers of this process queue here instead of in SQLite, whose busy handler sleeps for milliseconds;
+    // the busy time-out is left for writers from other processes, such as an operator command.
+    std::unique_lock<std::mutex> writeLock;
+    if (access == Access::Write) writeLock = std::unique_lock(writeMutex_);
     std::unique_lock lock(mutex_);
     available_.wait(lock, [&] { return !idle_.empty(); });
     auto connection = std::move(idle_.back());
     idle_.pop_back();
-    return Lease(*this, std::move(connection));
+    return Lease(*this, std::move(connection), std::move(writeLock));
 }
 
 void SqliteStorage::giveBack(std::unique_ptr<SqliteConnection> connection) {
@@ -51,14 +55,14 @@ void SqliteStorage::giveBack(std::unique_ptr<SqliteConnection> connection) {
 }
 
 Result<Done> SqliteStorage::ping() {
-    auto db = lease();
+    auto db = lease(Access::Read);
     QUORZY_TRY(statement, db->prepare("SELECT 1"));
     QUORZY_TRY(row, statement->step());
     return Done{};
 }
 
 Result<CreateAccountOutcome> SqliteStorage::createAccount(const NewAccount& account) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     {
         QUORZY_TRY(byEmail, db->prepare("SELECT 1 FROM accounts WHERE email = ?1"));
@@ -80,7 +84,7 @@ Result<CreateAccountOutcome> SqliteStorage::createAccount(const NewAccount& acco
 }
 
 Result<std::optional<Account>> SqliteStorage::accountByEmail(std::string_view email) {
-    auto db = lease();
+    auto db = lease(Access::Read);
     QUORZY_TRY(statement, db->prepare("SELECT id, email, username, password_hash, total_peanuts, has_nft "
                                       "FROM accounts WHERE email = ?1"));
     statement->bind(1, email);
@@ -88,7 +92,7 @@ Result<std::optional<Account>> SqliteStorage::accountByEmail(std::string_view em
 }
 
 Result<std::optional<Account>> SqliteStorage::accountBySession(std::string_view tokenHash, std::int64_t nowMs) {
-    auto db = lease();
+    auto db = lease(Access::Read);
     QUORZY_TRY(statement, db->prepare("SELECT a.id, a.email, a.username, a.password_hash, a.total_peanuts, a.has_nft "
                                       "FROM sessions s JOIN accounts a ON a.id = s.account_id "
                                       "WHERE s.token_hash = ?1 AND s.expires_at_ms > ?2"));
@@ -97,33 +101,33 @@ Result<std::optional<Account>> SqliteStorage::accountBySession(std::string_view 
 }
 
 Result<Done> SqliteStorage::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1"));
     return statement->bind(1, accountId).bind(2, passwordHash).run();
 }
 
 Result<Done> SqliteStorage::deleteAccount(std::int64_t accountId) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("DELETE FROM accounts WHERE id = ?1"));
     return statement->bind(1, accountId).run();
 }
 
 Result<bool> SqliteStorage::grantNft(std::string_view email) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("UPDATE accounts SET has_nft = 1 WHERE email = ?1"));
     QUORZY_TRY(ran, statement->bind(1, email).run());
     return statement->changes() > 0;
 }
 
 Result<Done> SqliteStorage::setTotalPeanuts(std::int64_t accountId, std::int64_t total) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("UPDATE accounts SET total_peanuts = ?2 WHERE id = ?1"));
     return statement->bind(1, accountId).bind(2, total).run();
 }
 
 Result<SessionStart> SqliteStorage::startSession(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
                                                  std::int64_t expiresAtMs) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     SessionStart start;
     {
@@ -148,20 +152,20 @@ Result<SessionStart> SqliteStorage::startSession(std::int64_t accountId, std::st
 }
 
 Result<bool> SqliteStorage::endSession(std::string_view tokenHash) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("DELETE FROM sessions WHERE token_hash = ?1"));
     QUORZY_TRY(ran, statement->bind(1, tokenHash).run());
     return statement->changes() > 0;
 }
 
 Result<Done> SqliteStorage::endAllSessions(std::int64_t accountId) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("DELETE FROM sessions WHERE account_id = ?1"));
     return statement->bind(1, accountId).run();
 }
 
 Result<Done> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("INSERT INTO scores (account_id, board, best, reached_at_ms) VALUES (?1, ?2, ?3, ?4) "
                                       "ON CONFLICT (account_id, board) DO UPDATE "
                                       "SET best = excluded.best, reached_at_ms = excluded.reached_at_ms "
@@ -170,7 +174,7 @@ Result<Done> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std:
 }
 
 Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
-    auto db = lease();
+    auto db = lease(Access::Read);
     QUORZY_TRY(statement, db->prepare("SELECT a.username, s.best FROM scores s JOIN accounts a ON a.id = s.account_id "
                                       "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
     statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
@@ -184,7 +188,7 @@ Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit)
 
 Result<bool> SqliteStorage::storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
                                            std::int64_t expiresAtMs, std::int64_t minIntervalMs) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     {
         QUORZY_TRY(recent, db->prepare("SELECT 1 FROM reset_links WHERE account_id = ?1 AND created_at_ms > ?2"));
@@ -201,13 +205,13 @@ Result<bool> SqliteStorage::storeResetLink(std::int64_t accountId, std::string_v
 }
 
 Result<bool> SqliteStorage::resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) {
-    auto db = lease();
+    auto db = lease(Access::Read);
     QUORZY_TRY(statement, db->prepare("SELECT 1 FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));
     return statement->bind(1, tokenHash).bind(2, nowMs).step();
 }
 
 Result<bool> SqliteStorage::useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) {
-    auto db = lease();
+    auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     {
         QUORZY_TRY(link, db->prepare("SELECT account_id FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));

@@ -42,8 +42,8 @@ private:
     // A connection taken from the pool for one operation and handed back when the lease ends.
     class Lease {
     public:
-        Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection)
-            : owner_(owner), connection_(std::move(connection)) {}
+        Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection, std::unique_lock<std::mutex> writeLock)
+            : owner_(owner), writeLock_(std::move(writeLock)), connection_(std::move(connection)) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         ~Lease() { owner_.giveBack(std::move(connection_)); }
@@ -52,13 +52,17 @@ private:
 
     private:
         SqliteStorage& owner_;
+        std::unique_lock<std::mutex> writeLock_; // released after the connection is back in the pool
         std::unique_ptr<SqliteConnection> connection_;
     };
 
+    enum class Access { Read, Write };
+
     SqliteStorage() = default;
-    Lease lease();
+    Lease lease(Access access);
     void giveBack(std::unique_ptr<SqliteConnection> connection);
 
+    std::mutex writeMutex_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<SqliteConnection>> idle_;

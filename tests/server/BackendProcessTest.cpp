@@ -96,6 +96,7 @@ TEST(BackendProcess, KillDuringScoreBurstLosesNoAcknowledgedUpdate) {
             writers.emplace_back([&, i] {
                 httplib::Client client("127.0.0.1", backend.port());
                 client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
                 const httplib::Headers headers = {{"x-auth-token", tokens[i]}};
                 for (std::int64_t score = 1;; ++score) {
                     const auto result = client.Post("/api/update_highest_score", headers,

@@ -1,0 +1,206 @@
+// Load test of quorzy-backend on loopback: the real server in-process on its default 4 worker threads, driven
+// by kept-alive HTTP clients on their own threads. Measures closed-loop throughput of leaderboard reads and
+// score updates, then latency at a fixed offered rate (timed from each request's scheduled start, so a
+// stalled server cannot hide its queue).
+//
+//   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U]
+// Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
+
+#include "server/backend/BackendServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace quorzy::backend;
+using Steady = std::chrono::steady_clock;
+using nlohmann::json;
+
+namespace {
+
+struct Options {
+    double seconds = 3;
+    int connections = 4;
+    double readRate = 10'000;  // half of the 20,000 reads per second to reach
+    double updateRate = 2'500; // half of the 5,000 updates per second to reach
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const double value = std::atof(argv[i + 1]);
+        if (key == "--seconds") options.seconds = value;
+        else if (key == "--connections") options.connections = static_cast<int>(value);
+        else if (key == "--read-rate") options.readRate = value;
+        else if (key == "--update-rate") options.updateRate = value;
+        else throw std::runtime_error("unknown option " + key);
+    }
+    return options;
+}
+
+// One request of a workload, sent by client thread `worker`; true when the server said 200.
+using Request = std::function<bool(httplib::Client&, int worker, std::int64_t sequence)>;
+
+struct Outcome {
+    std::int64_t ok = 0;
+    std::int64_t failed = 0;
+    std::vector<double> latenciesMs;
+    double seconds = 0;
+};
+
+std::unique_ptr<httplib::Client> connect(int port) {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_keep_alive(true);
+    // Headers and body go out in separate writes; without this, Nagle holds the body for a delayed ACK.
+    client->set_tcp_nodelay(true);
+    return client;
+}
+
+// Each connection sends back to back for `seconds`.
+Outcome closedLoop(int port, const Options& options, const Request& request) {
+    std::atomic<std::int64_t> ok{0};
+    std::atomic<std::int64_t> failed{0};
+    const auto end = Steady::now() + std::chrono::duration<double>(options.seconds);
+    const auto start = Steady::now();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < options.connections; ++w)
+        workers.emplace_back([&, w] {
+            auto client = connect(port);
+            for (std::int64_t n = 0; Steady::now() < end; ++n) (request(*client, w, n) ? ok : failed)++;
+        });
+    for (auto& worker : workers) worker.join();
+    return {ok.load(), failed.load(), {}, std::chrono::duration<double>(Steady::now() - start).count()};
+}
+
+// Requests are due at a fixed total rate, spread round-robin over the connections.
+Outcome openLoop(int port, const Options& options, double rate, const Request& request) {
+    const std::int64_t total = static_cast<std::int64_t>(rate * options.seconds);
+    const auto interval = std::chrono::duration<double>(1.0 / rate);
+    std::vector<std::vector<double>> latencies(options.connections);
+    std::atomic<std::int64_t> ok{0};
+    std::atomic<std::int64_t> failed{0};
+    const auto start = Steady::now() + std::chrono::milliseconds(20);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < options.connections; ++w)
+        workers.emplace_back([&, w] {
+            auto client = connect(port);
+            for (std::int64_t n = w; n < total; n += options.connections) {
+                const auto due = start + std::chrono::duration_cast<Steady::duration>(interval * static_cast<double>(n));
+                std::this_thread::sleep_until(due);
+                (request(*client, w, n) ? ok : failed)++;
+                latencies[w].push_back(std::chrono::duration<double, std::milli>(Steady::now() - due).count());
+            }
+        });
+    for (auto& worker : workers) worker.join();
+    Outcome outcome{ok.load(), failed.load(), {}, options.seconds};
+    for (auto& part : latencies) outcome.latenciesMs.insert(outcome.latenciesMs.end(), part.begin(), part.end());
+    std::sort(outcome.latenciesMs.begin(), outcome.latenciesMs.end());
+    return outcome;
+}
+
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+void printThroughput(const char* name, const Outcome& outcome) {
+    std::printf("%-34s %10.0f req/s  (%lld ok, %lld failed)\n", name, static_cast<double>(outcome.ok) / outcome.seconds,
+                static_cast<long long>(outcome.ok), static_cast<long long>(outcome.failed));
+}
+
+void printLatency(const char* name, double rate, const Outcome& outcome) {
+    std::printf("%-34s at %6.0f req/s: p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%lld ok, %lld failed)\n", name, rate,
+                percentile(outcome.latenciesMs, 0.50), percentile(outcome.latenciesMs, 0.99),
+                outcome.latenciesMs.empty() ? 0.0 : outcome.latenciesMs.back(), static_cast<long long>(outcome.ok),
+                static_cast<long long>(outcome.failed));
+}
+
+std::string signUp(int port, const std::string& name) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string email = name + "@example.com";
+    client.Post("/api/game/register", json{{"email", email}, {"password", "secret-123"}, {"username", name}}.dump(),
+                "application/json");
+    const auto login = client.Post("/api/game/login",
+                                   json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
+                                   "application/json");
+    if (!login || login->status != 200) throw std::runtime_error("login failed for " + name);
+    return json::parse(login->body)["data"]["token"];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    char pattern[] = "/tmp/quorzy-backend-load-XXXXXX";
+    if (!::mkdtemp(pattern)) return 1;
+    const std::filesystem::path dir = pattern;
+
+    Config config;
+    config.listenPort = 0;
+    config.dataDir = dir / "data";
+    config.latestVersion = "1.0.0";
+    // Logins are not measured here; cheap hashing keeps the set-up short.
+    config.argon2Passes = 1;
+    config.argon2MemoryKiB = 64;
+    config.keepAliveRequests = 1'000'000;
+    auto server = BackendServer::create(config);
+    if (!server) {
+        std::fprintf(stderr, "%s\n", server.error().message.c_str());
+        return 1;
+    }
+    std::thread serving([&] { (void)(*server)->serve(); });
+    while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int port = (*server)->port();
+
+    // A populated database: 200 players with scores on both boards.
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 200; ++i) {
+        tokens.push_back(signUp(port, "player" + std::to_string(i)));
+        httplib::Client client("127.0.0.1", port);
+        const httplib::Headers headers = {{"x-auth-token", tokens.back()}};
+        client.Post("/api/update_highest_score", headers, json{{"highest_score", i * 37 % 1000}}.dump(), "application/json");
+        client.Post("/api/update_highest_score_quorzy", headers, json{{"highest_score_quorzy", i * 53 % 1000}}.dump(),
+                    "application/json");
+    }
+
+    const Request readMega = [](httplib::Client& client, int, std::int64_t) {
+        const auto result = client.Get("/api/get_highest_score_users/10");
+        return result && result->status == 200;
+    };
+    const Request readQuorzy = [](httplib::Client& client, int, std::int64_t) {
+        const auto result = client.Get("/api/get_highest_score_quorzy_users/100");
+        return result && result->status == 200;
+    };
+    const Request update = [&tokens](httplib::Client& client, int worker, std::int64_t sequence) {
+        const httplib::Headers headers = {{"x-auth-token", tokens[static_cast<std::size_t>(worker) % tokens.size()]}};
+        const auto result = client.Post("/api/update_highest_score", headers,
+                                        "{\"highest_score\":" + std::to_string(1000 + sequence) + "}", "application/json");
+        return result && result->status == 200;
+    };
+
+    std::printf("quorzy-backend on 4 worker threads, %d client connections, %.1f s per run\n", options.connections,
+                options.seconds);
+    printThroughput("MEGA board reads (top 10)", closedLoop(port, options, readMega));
+    printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, readQuorzy));
+    printThroughput("MEGA score updates", closedLoop(port, options, update));
+    printLatency("MEGA board reads", options.readRate, openLoop(port, options, options.readRate, readMega));
+    printLatency("MEGA score updates", options.updateRate, openLoop(port, options, options.updateRate, update));
+
+    (*server)->stop();
+    serving.join();
+    server.value().reset();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
