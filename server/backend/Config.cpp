@@ -12,7 +12,7 @@ namespace {
 
 enum class Source { CommandLine, File };
 
-struct KeySpec {
+struct ConfigKey {
     std::string_view key;
     std::string_view help;
     bool fileOnly;
@@ -30,7 +30,7 @@ Result<Int> parseNumber(std::string_view text, Int min, Int max) {
 }
 
 template <class Int>
-KeySpec numberKey(std::string_view key, std::string_view help, Int Config::*field, Int min, Int max) {
+ConfigKey numberKey(std::string_view key, std::string_view help, Int Config::*field, Int min, Int max) {
     return {key, help, false, [field, min, max](Config& config, std::string_view text) -> Result<Done> {
                 auto value = parseNumber<Int>(text, min, max);
                 if (!value) return value.error();
@@ -39,7 +39,7 @@ KeySpec numberKey(std::string_view key, std::string_view help, Int Config::*fiel
             }};
 }
 
-KeySpec textKey(std::string_view key, std::string_view help, std::string Config::*field, bool fileOnly = false) {
+ConfigKey textKey(std::string_view key, std::string_view help, std::string Config::*field, bool fileOnly = false) {
     return {key, help, fileOnly, [field](Config& config, std::string_view text) -> Result<Done> {
                 config.*field = std::string(text);
                 return Done{};
@@ -56,8 +56,8 @@ Result<Done> applyListen(Config& config, std::string_view text) {
     return Done{};
 }
 
-const std::vector<KeySpec>& keyTable() {
-    static const std::vector<KeySpec> table = {
+const std::vector<ConfigKey>& keyTable() {
+    static const std::vector<ConfigKey> table = {
         {"listen", "HOST:PORT to serve on (default 127.0.0.1:47800; port 0 picks a free one)", false, applyListen},
         {"data-dir", "folder of the database and the mail files (created owner-only)", false,
          [](Config& config, std::string_view text) -> Result<Done> {
@@ -100,11 +100,11 @@ const std::vector<KeySpec>& keyTable() {
 }
 
 Result<Done> applyKey(Config& config, std::string_view key, std::string_view value, Source source) {
-    for (const KeySpec& spec : keyTable()) {
-        if (spec.key != key) continue;
-        if (spec.fileOnly && source == Source::CommandLine)
+    for (const ConfigKey& entry : keyTable()) {
+        if (entry.key != key) continue;
+        if (entry.fileOnly && source == Source::CommandLine)
             return Error{"\"" + std::string(key) + "\" is only read from a config file, to keep it out of process lists"};
-        auto applied = spec.apply(config, value);
+        auto applied = entry.apply(config, value);
         if (!applied) return Error{std::string(key) + ": " + applied.error().message};
         return Done{};
     }
@@ -188,11 +188,11 @@ std::string usageText() {
     std::string text = "usage: quorzy-backend [serve] --data-dir DIR --latest-version X.Y.Z [options]\n"
                        "       quorzy-backend grant-nft EMAIL --data-dir DIR\n"
                        "options (also as \"key = value\" lines of a file given with --config FILE):\n";
-    for (const KeySpec& spec : keyTable()) {
+    for (const ConfigKey& entry : keyTable()) {
         text += "  --";
-        text += spec.key;
+        text += entry.key;
         text += "  ";
-        text += spec.help;
+        text += entry.help;
         text += '\n';
     }
     return text;

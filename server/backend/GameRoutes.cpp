@@ -5,7 +5,7 @@ namespace quorzy::backend {
 
 namespace {
 
-struct BoardSpec {
+struct BoardEndpoints {
     Board board;
     const char* scoreMember;
     int size;
@@ -13,16 +13,16 @@ struct BoardSpec {
     const char* updatePath;
 };
 
-constexpr BoardSpec kBoards[] = {
+constexpr BoardEndpoints kBoards[] = {
     {Board::Mega, "highest_score", 10, "/api/get_highest_score_users/10", "/api/update_highest_score"},
     {Board::Quorzy, "highest_score_quorzy", 100, "/api/get_highest_score_quorzy_users/100",
      "/api/update_highest_score_quorzy"},
 };
 
-nlohmann::json boardEntry(const BoardSpec& spec, const BoardEntry& entry) {
+nlohmann::json boardEntry(const BoardEndpoints& endpoints, const BoardEntry& entry) {
     // Players have one name; the game shows it as "name" and matches its own row by "username".
-    nlohmann::json row = {{"name", entry.username}, {spec.scoreMember, entry.score}};
-    if (spec.board == Board::Quorzy) row["username"] = entry.username;
+    nlohmann::json row = {{"name", entry.username}, {endpoints.scoreMember, entry.score}};
+    if (endpoints.board == Board::Quorzy) row["username"] = entry.username;
     return row;
 }
 
@@ -30,21 +30,21 @@ nlohmann::json boardEntry(const BoardSpec& spec, const BoardEntry& entry) {
 
 std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, Clock clock) {
     std::vector<Route> routes;
-    for (const BoardSpec& spec : kBoards) {
-        routes.push_back({"GET", spec.readPath, FailureShape::Message,
-                          [&storage, spec](const httplib::Request&) -> ApiResult<Reply> {
-                              auto entries = storage.topScores(spec.board, spec.size);
+    for (const BoardEndpoints& endpoints : kBoards) {
+        routes.push_back({"GET", endpoints.readPath, FailureShape::Message,
+                          [&storage, endpoints](const httplib::Request&) -> ApiResult<Reply> {
+                              auto entries = storage.topScores(endpoints.board, endpoints.size);
                               if (!entries) return internalError(entries.error());
                               nlohmann::json rows = nlohmann::json::array();
-                              for (const BoardEntry& entry : *entries) rows.push_back(boardEntry(spec, entry));
+                              for (const BoardEntry& entry : *entries) rows.push_back(boardEntry(endpoints, entry));
                               return jsonReply(200, rows);
                           }});
-        routes.push_back({"POST", spec.updatePath, FailureShape::Msg,
-                          [&accounts, &storage, clock, spec](const httplib::Request& request) -> ApiResult<Reply> {
+        routes.push_back({"POST", endpoints.updatePath, FailureShape::Msg,
+                          [&accounts, &storage, clock, endpoints](const httplib::Request& request) -> ApiResult<Reply> {
                               QUORZY_TRY(account, accounts.authenticate(authToken(request)));
                               QUORZY_TRY(body, parseJsonObject(request.body));
-                              QUORZY_TRY(message, ScoreRequest::decode(*body, spec.scoreMember));
-                              auto raised = storage.raiseScore(account->id, spec.board, message->score, clock());
+                              QUORZY_TRY(message, ScoreRequest::decode(*body, endpoints.scoreMember));
+                              auto raised = storage.raiseScore(account->id, endpoints.board, message->score, clock());
                               if (!raised) return internalError(raised.error());
                               return successReply(200, "Score saved");
                           }});
