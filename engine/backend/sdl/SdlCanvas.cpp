@@ -1,0 +1,99 @@
+#include "engine/backend/sdl/SdlCanvas.h"
+
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr Color kMissing{1, 0, 1, 1};
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(clamp01(v) * 255));
+}
+
+SDL_Color sdlColor(Color c) {
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+void modulate(SDL_Texture* texture, Color c) {
+    SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(texture, byte(c.a));
+}
+
+} // namespace
+
+Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log)
+    : renderer_(renderer), sprites_(renderer, assetDir / "sprites", log), text_(renderer, log) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
+}
+
+void Canvas::draw(const RenderList& list) {
+    const SDL_Color clear = sdlColor(list.clear);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const DrawCommand& c : list.commands) {
+        if (c.color.a <= 0) continue;
+        const bool empty = c.w <= 0 || c.h <= 0 || c.fill <= 0;
+        if (empty && c.kind != DrawCommand::Kind::Text) continue;
+        switch (c.kind) {
+        case DrawCommand::Kind::Sprite:
+            sprite(c);
+            break;
+        case DrawCommand::Kind::Rect:
+            quad(c, c.color);
+            break;
+        case DrawCommand::Kind::Text:
+            text(c);
+            break;
+        }
+    }
+}
+
+void Canvas::sprite(const DrawCommand& c) {
+    SDL_Texture* texture = sprites_.get(c.asset, c.w, c.h);
+    if (!texture) return quad(c, kMissing);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float fill = clamp01(c.fill);
+    // The fill cuts the image as seen on screen: flipped, its right part shows on the left.
+    const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * fill));
+    const SDL_Rect src{c.flipX ? tw - sw : 0, 0, sw, th};
+    const SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
+    const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
+    modulate(texture, c.color);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, -c.rotation, &centre,
+                      c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// A solid rect, cut by the fill and turned about the whole rect's centre like a sprite.
+void Canvas::quad(const DrawCommand& c, Color color) {
+    const Vec2 centre{c.x + c.w / 2, c.y + c.h / 2};
+    const float left = -c.w / 2, right = left + c.w * clamp01(c.fill), top = -c.h / 2, bottom = c.h / 2;
+    const Vec2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    const SDL_Color col = sdlColor(color);
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        // Counter-clockwise on a y-down screen is clockwise in these coordinates.
+        const Vec2 p = centre + rotated(corners[i], -c.rotation);
+        vertices[i] = {{p.x, p.y}, col, {0, 0}};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, indices, 6);
+}
+
+void Canvas::text(const DrawCommand& c) {
+    const TextTexture t = text_.get(c.asset, c.fontSize);
+    if (!t.texture) return;
+    const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
+    float x = c.x;
+    if (c.align == DrawCommand::Align::Center) x += (c.w - w) / 2;
+    if (c.align == DrawCommand::Align::Right) x += c.w - w;
+    // Whole pixels keep the glyphs crisp.
+    const SDL_FRect dst{std::round(x), std::round(c.y + (c.h - h) / 2), w, h};
+    const SDL_FPoint centre{c.x + c.w / 2 - dst.x, c.y + c.h / 2 - dst.y};
+    modulate(t.texture, c.color);
+    SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, -c.rotation, &centre, SDL_FLIP_NONE);
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,28 @@
+#pragma once
+// Draws a RenderList with an SDL renderer: sprites from SVG, solid rects and outlined text.
+#include "engine/backend/sdl/SdlSprites.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/render/Render.h"
+
+#include <filesystem>
+
+namespace engine::sdl {
+
+class Canvas {
+  public:
+    Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log);
+
+    // Clears to the list's colour and draws its commands in order; the caller presents.
+    void draw(const RenderList& list);
+
+  private:
+    void sprite(const DrawCommand& c);
+    void quad(const DrawCommand& c, Color color);
+    void text(const DrawCommand& c);
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    TextCache text_;
+};
+
+} // namespace engine::sdl

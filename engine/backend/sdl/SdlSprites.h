@@ -1,0 +1,43 @@
+#pragma once
+// Sprite textures, rasterised from their SVG on first use at a size bucket a little above the size drawn,
+// so they stay sharp at any window size without keeping one texture per pixel size.
+#include "engine/backend/sdl/SdlHandles.h"
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Log;
+}
+
+namespace engine::sdl {
+
+class SpriteCache {
+  public:
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, Log& log);
+
+    // The sprite rasterised for drawing at about w x h pixels; nullptr when it cannot be loaded
+    // (logged once per sprite).
+    SDL_Texture* get(const std::string& name, float w, float h);
+
+  private:
+    struct Raster {
+        int bucketW, bucketH;
+        SdlPtr<SDL_Texture> texture;
+    };
+    struct Sprite {
+        bool missing = false;
+        std::vector<Raster> rasters;
+    };
+
+    SdlPtr<SDL_Texture> rasterise(const std::string& name, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path dir_;
+    Log& log_;
+    std::unordered_map<std::string, Sprite> sprites_;
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,242 @@
+// The desktop backends under Xvfb and the dummy audio driver: what a presented list looks like in a
+// screenshot, how SDL events become input, and that every sound clip synthesises and plays.
+#include "engine/backend/sdl/ClipSynth.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = DrawCommand::Kind;
+
+const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+
+// Blue left half, green right half: flips, fills and turns all show in the pixels.
+constexpr const char* kProbe =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">
+<rect width="20" height="20" fill="#0000ff"/><rect x="20" width="20" height="20" fill="#00ff00"/></svg>)";
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "quorzy-sdl-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+DrawCommand command(Kind kind, std::string asset, float x, float y, float w, float h, Color color = {}) {
+    DrawCommand c;
+    c.kind = kind;
+    c.asset = std::move(asset);
+    c.x = x, c.y = y, c.w = w, c.h = h;
+    c.color = color;
+    return c;
+}
+
+struct Window {
+    Window() {
+        fs::create_directories(dir.path / "sprites");
+        std::ofstream(dir.path / "sprites" / "probe.svg") << kProbe;
+        auto opened = SdlWindow::open({"test", 320, 200, dir.path}, log);
+        if (!opened)
+            ADD_FAILURE() << opened.error();
+        else
+            window = std::move(*opened);
+    }
+    TempDir dir;
+    Log log;
+    std::unique_ptr<SdlWindow> window;
+};
+
+SDL_Color pixel(SDL_Surface* s, int x, int y) {
+    SDL_Color c;
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+TEST(SdlWindow, ScreenshotShowsTheListAsDrawn) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    const Screen screen = w.window->screen();
+    EXPECT_EQ(320, screen.width);
+    EXPECT_EQ(200, screen.height);
+    EXPECT_GT(screen.dpi, 0);
+
+    RenderList list;
+    list.commands.push_back(command(Kind::Rect, "", 10, 10, 100, 50, {1, 0, 0, 1}));
+    list.commands.push_back(command(Kind::Rect, "", 60, 10, 50, 50, {1, 1, 1, 0.5f}));
+    list.commands.push_back(command(Kind::Sprite, "probe", 130, 10, 80, 40));
+    list.commands.push_back(command(Kind::Sprite, "probe", 130, 60, 80, 40));
+    list.commands.back().flipX = true;
+    list.commands.push_back(command(Kind::Sprite, "probe", 130, 110, 80, 40));
+    list.commands.back().fill = 0.75f;
+    list.commands.push_back(command(Kind::Sprite, "probe", 220, 30, 80, 40));
+    list.commands.back().rotation = 90;
+    list.commands.push_back(command(Kind::Sprite, "absent", 20, 120, 40, 40));
+    list.commands.push_back(command(Kind::Text, "W", 220, 110, 90, 80));
+    list.commands.back().fontSize = 48;
+    w.window->present(list);
+
+    const fs::path file = w.dir.path / "shot.png";
+    const Status saved = w.window->screenshot(file);
+    ASSERT_TRUE(saved) << saved.error();
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(nullptr, loaded) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(320, shot->w);
+
+    const struct {
+        const char* what;
+        int x, y;
+        SDL_Color expected;
+    } spots[] = {
+        {"background", 5, 190, {0, 0, 0, 255}},
+        {"red rect", 30, 30, {255, 0, 0, 255}},
+        {"half-white over red", 90, 30, {255, 128, 128, 255}},
+        {"sprite left", 150, 30, {0, 0, 255, 255}},
+        {"sprite right", 190, 30, {0, 255, 0, 255}},
+        {"flipped left", 150, 80, {0, 255, 0, 255}},
+        {"flipped right", 190, 80, {0, 0, 255, 255}},
+        {"filled blue", 150, 130, {0, 0, 255, 255}},
+        {"filled green", 180, 130, {0, 255, 0, 255}},
+        {"cut off by fill", 200, 130, {0, 0, 0, 255}},
+        {"turned: right half on top", 260, 25, {0, 255, 0, 255}},
+        {"turned: left half below", 260, 75, {0, 0, 255, 255}},
+        {"missing sprite", 40, 140, {255, 0, 255, 255}},
+    };
+    for (const auto& s : spots) {
+        const SDL_Color got = pixel(shot, s.x, s.y);
+        EXPECT_NEAR(s.expected.r, got.r, 12) << s.what;
+        EXPECT_NEAR(s.expected.g, got.g, 12) << s.what;
+        EXPECT_NEAR(s.expected.b, got.b, 12) << s.what;
+    }
+    bool lettering = false;
+    for (int y = 110; y < 190; ++y)
+        for (int x = 220; x < 310; ++x) {
+            const SDL_Color c = pixel(shot, x, y);
+            lettering = lettering || (c.r > 220 && c.g > 220 && c.b > 220);
+        }
+    EXPECT_TRUE(lettering);
+    SDL_FreeSurface(shot);
+
+    // Drawn twice (present and screenshot), reported once.
+    EXPECT_EQ(1, std::count_if(w.log.lines().begin(), w.log.lines().end(), [](const std::string& line) {
+                  return line.find("absent") != std::string::npos;
+              }));
+}
+
+TEST(SdlWindow, EventsBecomeInput) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    std::optional<bool> focus;
+    w.window->poll(focus); // whatever the display sent on opening
+
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto key = [&](Uint32 type, SDL_Scancode code, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat;
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1);
+    key(SDL_KEYUP, SDL_SCANCODE_AC_BACK, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F5, 0);
+    finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 9001, 0.25f, 0.5f);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "é");
+    push(text);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    push(click);
+
+    InputFrame frame = w.window->poll(focus);
+    EXPECT_EQ(std::vector<Key>{Key::Space}, frame.keysPressed);
+    EXPECT_EQ(std::vector<Key>{Key::Escape}, frame.keysReleased);
+    EXPECT_EQ("é", frame.textEntered);
+    EXPECT_TRUE(frame.pointerPressed);
+    EXPECT_FALSE(frame.quitRequested);
+    ASSERT_EQ(1u, frame.touches.size());
+    EXPECT_EQ(0, frame.touches[0].id);
+    EXPECT_EQ(TouchPoint::Phase::Began, frame.touches[0].phase);
+    EXPECT_EQ((Vec2{80, 100}), frame.touches[0].position);
+
+    frame = w.window->poll(focus);
+    ASSERT_EQ(1u, frame.touches.size());
+    EXPECT_EQ(TouchPoint::Phase::Stationary, frame.touches[0].phase);
+
+    finger(SDL_FINGERUP, 9001, 0.25f, 0.5f);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    frame = w.window->poll(focus);
+    ASSERT_EQ(1u, frame.touches.size());
+    EXPECT_EQ(TouchPoint::Phase::Ended, frame.touches[0].phase);
+    EXPECT_TRUE(frame.quitRequested);
+    EXPECT_TRUE(w.window->poll(focus).touches.empty());
+}
+
+TEST(SdlAudio, EveryClipSynthesisesAndPlays) {
+    std::ifstream in(kAssets / "sounds" / "clips.json");
+    const nlohmann::json clips = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(clips.is_object() && !clips.empty());
+
+    Log log;
+    auto audio = SdlAudio::open(kAssets, log);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    for (const auto& [name, params] : clips.items()) {
+        const int voice = audio->play({name}, 0.5f, true);
+        EXPECT_GT(voice, 0) << name;
+        EXPECT_TRUE(audio->playing(voice)) << name;
+        audio->stop(voice);
+        EXPECT_FALSE(audio->playing(voice)) << name;
+
+        // No clicks: one-shots start and end at silence; a loop's seam is no sharper than its insides.
+        auto parsed = sdl::parseClip(params);
+        ASSERT_TRUE(parsed) << name << ": " << parsed.error();
+        const std::vector<float> samples = sdl::synthesise(*parsed, 44100);
+        ASSERT_FALSE(samples.empty()) << name;
+        if (parsed->loop) {
+            float steepest = 0;
+            for (std::size_t i = 1; i < samples.size(); ++i)
+                steepest = std::max(steepest, std::abs(samples[i] - samples[i - 1]));
+            EXPECT_LE(std::abs(samples.front() - samples.back()), steepest) << name;
+        } else {
+            EXPECT_NEAR(0, samples.front(), 0.01) << name;
+            EXPECT_NEAR(0, samples.back(), 0.01) << name;
+        }
+    }
+    EXPECT_EQ(0, audio->play({"no such clip"}, 1, false));
+}
+
+} // namespace
+} // namespace engine
