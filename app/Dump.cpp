@@ -1,0 +1,43 @@
+#include "app/Dump.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "game/GameStateManager.h"
+#include "game/ZerazuScript.h"
+
+namespace quorzy::app {
+
+nlohmann::json snapshot(engine::Engine& engine) {
+    nlohmann::json out;
+    out["frame"] = engine.time().frameCount;
+    out["time"] = engine.time().time;
+    out["scene"] = {{"name", engine.scenes().activeName()}, {"buildIndex", engine.scenes().activeIndex()}};
+    out["gameState"] = static_cast<int>(GameStateManager::GameState);
+    if (const ZerazuScript* avatar = ZerazuScript::instance) {
+        const engine::Vec3 p = avatar->object().position();
+        const auto* body = avatar->object().getComponent<engine::RigidBody>();
+        out["avatar"] = {{"x", p.x},
+                         {"y", p.y},
+                         {"vy", body ? body->velocity().y : 0.0f},
+                         {"health", avatar->Health},
+                         {"dead", avatar->Death}};
+    }
+    out["prefs"] = engine.prefs().values();
+    nlohmann::json objects = nlohmann::json::array();
+    for (const auto& o : engine.world().objects()) {
+        if (!o->activeInHierarchy() || o->destroyPending()) continue;
+        const engine::Vec3 p = o->position();
+        objects.push_back({{"name", o->name}, {"tag", o->tag}, {"x", p.x}, {"y", p.y}});
+    }
+    out["objects"] = std::move(objects);
+    out["log"] = engine.log().lines();
+    return out;
+}
+
+} // namespace quorzy::app

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of quorzy.
+#include "engine/core/Result.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quorzy::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> scene; // a name, or a build index in decimal
+    std::uint64_t seed = 1;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    double fps = 60;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> dump;
+    std::optional<double> dumpEvery;
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::pair<std::string, std::string>> prefs;
+    std::optional<std::string> device; // "phone" or "tablet"
+    int width = 1280;
+    int height = 720;
+    std::optional<std::filesystem::path> screenshot;
+};
+
+// Parses argv; an unknown flag or a bad value is an error naming it.
+engine::Result<Options> parseOptions(const std::vector<std::string>& args);
+const char* usage();
+
+} // namespace quorzy::app

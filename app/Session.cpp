@@ -1,0 +1,85 @@
+#include "app/Session.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "scenes/SceneTable.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorzy::app {
+
+namespace {
+// Screen diagonals that make the device rule answer phone or tablet for --device.
+constexpr float kPhoneDiagonalInches = 5.5f;
+constexpr float kTabletDiagonalInches = 10;
+
+bool parseInt(const std::string& text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+} // namespace
+
+std::filesystem::path dataDirectory(const Options& options) {
+    if (options.dataDir) return *options.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quorzy";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "quorzy";
+    return std::filesystem::current_path() / "quorzy-data";
+}
+
+std::filesystem::path assetDirectory() {
+    if (const char* dir = std::getenv("QUORZY_ASSETS"); dir && *dir) return dir;
+    return QUORZY_ASSET_DIR;
+}
+
+engine::EngineConfig engineConfig(const Options& options, int screenWidth, int screenHeight, float screenDpi) {
+    engine::EngineConfig config;
+    config.seed = options.seed;
+    config.dataDir = dataDirectory(options);
+    config.screenWidth = screenWidth;
+    config.screenHeight = screenHeight;
+    config.screenDpi = screenDpi;
+    config.version = QUORZY_VERSION;
+    if (options.device) {
+        // The device rule reads pixels and DPI; pick the DPI that gives the asked-for diagonal.
+        const float diagonalPixels = std::hypot(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
+        config.screenDpi = diagonalPixels / (*options.device == "phone" ? kPhoneDiagonalInches : kTabletDiagonalInches);
+    }
+    return config;
+}
+
+engine::Status startGame(engine::Engine& engine, const Options& options) {
+    scenes::registerAll(engine.scenes());
+    for (const auto& [key, value] : options.prefs) {
+        int number = 0;
+        if (parseInt(value, number))
+            engine.prefs().setInt(key, number);
+        else
+            engine.prefs().setString(key, value);
+    }
+    const std::string scene = options.scene.value_or(std::to_string(scenes::kLevel.buildIndex));
+    int index = 0;
+    const bool byIndex = parseInt(scene, index);
+    if (byIndex ? !engine.scenes().has(index) : !engine.scenes().has(scene)) {
+        std::string known;
+        for (const std::string& name : engine.scenes().names()) known += " " + name;
+        return engine::Error{"unknown scene '" + scene + "'; the scenes are:" + known};
+    }
+    if (byIndex)
+        engine.scenes().load(index);
+    else
+        engine.scenes().load(scene);
+    engine.scenes().applyPending();
+    return engine::Ok{};
+}
+
+std::optional<long long> frameLimit(const Options& options) {
+    if (options.frames) return options.frames;
+    if (options.seconds) return static_cast<long long>(std::ceil(*options.seconds * options.fps - 1e-9));
+    return std::nullopt;
+}
+
+} // namespace quorzy::app

@@ -1,0 +1,26 @@
+#pragma once
+// What the window and the headless runs share: the engine's configuration from the command line,
+// the scenes, the preferences given with --pref and the first scene.
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Result.h"
+
+#include <filesystem>
+
+namespace quorzy::app {
+
+// --data-dir, else $XDG_DATA_HOME/quorzy, else ~/.local/share/quorzy.
+std::filesystem::path dataDirectory(const Options& options);
+
+engine::EngineConfig engineConfig(const Options& options, int screenWidth, int screenHeight, float screenDpi);
+
+// Registers the scenes, applies --pref values and loads the first scene.
+engine::Status startGame(engine::Engine& engine, const Options& options);
+
+// The asset folder: $QUORZY_ASSETS when set, else the source tree's assets/.
+std::filesystem::path assetDirectory();
+
+// How many frames the run lasts, when it is bounded.
+std::optional<long long> frameLimit(const Options& options);
+
+} // namespace quorzy::app

@@ -1,0 +1,94 @@
+#include "app/Runners.h"
+#include "app/Session.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorzy::app {
+
+namespace {
+// A longer stall (a dragged window, a debugger) is played as this much time, not more.
+constexpr double kMaxFrameSeconds = 0.25;
+
+// Adds scripted input on top of the player's, so a script can drive the real window too.
+void merge(engine::InputFrame& into, engine::InputFrame scripted) {
+    if (scripted.pointerPressed || scripted.pointerReleased) {
+        into.pointerPressed = into.pointerPressed || scripted.pointerPressed;
+        into.pointerReleased = into.pointerReleased || scripted.pointerReleased;
+        into.pointerPosition = scripted.pointerPosition;
+    }
+    into.keysPressed.insert(into.keysPressed.end(), scripted.keysPressed.begin(), scripted.keysPressed.end());
+    into.keysReleased.insert(into.keysReleased.end(), scripted.keysReleased.begin(), scripted.keysReleased.end());
+    into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(), scripted.clickedButtons.end());
+    into.typed.insert(into.typed.end(), scripted.typed.begin(), scripted.typed.end());
+}
+} // namespace
+
+int runWindow(const Options& options) {
+    std::optional<engine::InputScript> script;
+    if (options.script) {
+        auto loaded = engine::InputScript::load(*options.script);
+        if (!loaded) {
+            std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
+            return 2;
+        }
+        script = std::move(*loaded);
+    }
+
+    engine::Log bootLog;
+    engine::WindowConfig windowConfig;
+    windowConfig.width = options.width;
+    windowConfig.height = options.height;
+    windowConfig.assetDir = assetDirectory();
+    auto window = engine::SdlWindow::open(windowConfig, bootLog);
+    if (!window) {
+        std::fprintf(stderr, "quorzy: cannot open a window: %s\n(try --headless)\n", window.error().c_str());
+        return 1;
+    }
+    auto audio = engine::SdlAudio::open(windowConfig.assetDir, bootLog);
+    const engine::Screen first = (*window)->screen();
+    engine::Engine engine(engineConfig(options, first.width, first.height, first.dpi), **window, *audio);
+    engine.app().setLinkOpener([&engine](const std::string& url) { engine::SdlWindow::openLink(url, engine.log()); });
+    for (const std::string& line : bootLog.lines()) engine.log().line(line);
+    if (auto started = startGame(engine, options); !started) {
+        std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
+        return 2;
+    }
+
+    const float dpi = engine.screen().dpi; // a --device choice stays for the whole run
+    const std::optional<long long> frames = frameLimit(options);
+    engine::SystemClock clock;
+    double last = clock.now();
+    for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames); ++i) {
+        std::optional<bool> focus;
+        engine::InputFrame input = (*window)->poll(focus);
+        const double now = clock.now();
+        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        last = now;
+        if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
+        if (focus) engine.setFocus(*focus);
+        const engine::Screen size = (*window)->screen();
+        engine.screen().width = size.width;
+        engine.screen().height = size.height;
+        engine.screen().dpi = dpi;
+        engine.runFrame(input, dt);
+    }
+    int code = 0;
+    if (options.screenshot) {
+        if (auto shot = (*window)->screenshot(*options.screenshot); !shot) {
+            std::fprintf(stderr, "quorzy: screenshot failed: %s\n", shot.error().c_str());
+            code = 1;
+        }
+    }
+    engine.shutdown();
+    return code;
+}
+
+} // namespace quorzy::app

@@ -1,0 +1,25 @@
+// quorzy: the game in a window, or headless for tests and tools (see --help).
+#include "app/Options.h"
+#include "app/Runners.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto options = quorzy::app::parseOptions(args);
+    if (!options) {
+        std::fprintf(stderr, "quorzy: %s\n\n%s", options.error().c_str(), quorzy::app::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(quorzy::app::usage(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("quorzy %s\n", QUORZY_VERSION);
+        return 0;
+    }
+    return options->headless ? quorzy::app::runHeadless(*options) : quorzy::app::runWindow(*options);
+}

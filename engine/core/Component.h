@@ -1,0 +1,61 @@
+#pragma once
+// A unit of behaviour attached to an Object. The engine calls the hooks; see engine/README.md for the order.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class Object;
+class Sequence;
+class SequenceHandle;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& object() const { return *owner_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+
+    // Hooks, all optional.
+    virtual void onCreate() {}
+    virtual void onFirstActive() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void update(float /*dt*/) {}
+    virtual void physicsStep(float /*dt*/) {}
+    virtual void onTriggerBegin(Object& /*other*/) {}
+    virtual void onCollisionBegin(Object& /*other*/) {}
+    virtual void onFocus(bool /*focused*/) {}
+    virtual void onDestroy() {}
+
+    // Timed sequences owned by this component; they end when it is destroyed or its object deactivated.
+    SequenceHandle startSequence(Sequence sequence);
+    void stopAllSequences();
+
+    // Delayed calls by name, run on scaled game time. A repeat of 0 calls once.
+    void invoke(std::string name, float delay, std::function<void()> call, float repeat = 0);
+    void cancelInvoke(std::string_view name);
+    void cancelInvoke();
+    bool isInvoking(std::string_view name) const;
+
+private:
+    friend class Object;
+    friend class World;
+    Object* owner_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awaitingWake_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// The engine context: created once in main and reached from every component through engine().
+// It owns the modules and runs one frame in the fixed order documented in engine/README.md.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Log;
+class World;
+class Time;
+class Random;
+class SceneManager;
+class SequenceRunner;
+class Invoker;
+class Input;
+struct InputFrame;
+class Physics;
+class Renderer;
+class RenderBackend;
+class Audio;
+class AudioBackend;
+class Preferences;
+class Application;
+class WebClient;
+class CredentialStore;
+struct Screen;
+
+struct EngineConfig {
+    std::uint64_t seed = 1;
+    std::filesystem::path dataDir; // where the preferences file lives
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float screenDpi = 96;
+    bool echoLog = true;
+    std::string version = "0.0.0";
+};
+
+class Engine {
+public:
+    // The backends are borrowed and must outlive the engine; headless runs pass the null backends.
+    Engine(const EngineConfig& config, RenderBackend& renderBackend, AudioBackend& audioBackend);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return *log_; }
+    World& world() { return *world_; }
+    Time& time() { return *time_; }
+    Random& random() { return *random_; }
+    SceneManager& scenes() { return *scenes_; }
+    SequenceRunner& sequences() { return *sequences_; }
+    Invoker& invoker() { return *invoker_; }
+    Input& input() { return *input_; }
+    Physics& physics() { return *physics_; }
+    Renderer& renderer() { return *renderer_; }
+    Audio& audio() { return *audio_; }
+    Preferences& prefs() { return *prefs_; }
+    Application& app() { return *app_; }
+    Screen& screen() { return *screen_; }
+    // Web requests and the credential store. Until the application installs the desktop ones, no network
+    // is reachable and credentials live in memory. Install them before the first request.
+    WebClient& web() { return *web_; }
+    CredentialStore& credentials() { return *credentials_; }
+    void setWeb(std::unique_ptr<WebClient> web);
+    void setCredentials(std::unique_ptr<CredentialStore> credentials);
+
+    // Runs one frame: `frameSeconds` of unscaled time has passed and `input` is this frame's input.
+    void runFrame(const InputFrame& input, double frameSeconds);
+    // Delivers an application focus change to every running component.
+    void setFocus(bool focused);
+    // Ends the session: saves preferences and destroys every object (their onDestroy hooks run).
+    void shutdown();
+
+private:
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<Time> time_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<WebClient> web_; // declared before sequences_ and world_, so it outlives their requests
+    std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<SequenceRunner> sequences_;
+    std::unique_ptr<Invoker> invoker_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SceneManager> scenes_;
+    bool shutDown_ = false;
+    double lastPrefsSave_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Errors as values: a Result holds either a value or an error text.
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+struct Error {
+    std::string message;
+};
+
+template <class T> class Result {
+public:
+    Result(T value) : data_(std::move(value)) {}
+    Result(Error error) : data_(std::move(error)) {}
+    bool ok() const { return data_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<0>(data_); }
+    const T& value() const { return std::get<0>(data_); }
+    T& operator*() { return value(); }
+    T* operator->() { return &value(); }
+    const std::string& error() const { return std::get<1>(data_).message; }
+
+private:
+    std::variant<T, Error> data_;
+};
+
+struct Ok {};
+using Status = Result<Ok>;
+
+} // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Engine.h"
+#include "engine/sequence/Invoker.h"
+#include "engine/sequence/SequenceRunner.h"
+#include "engine/time/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+World::~World() = default;
+
+Object& World::create(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& object = *objects_.back();
+    if (parent) object.setParent(parent, false);
+    return object;
+}
+
+Object& World::instantiate(const Template& build, Vec3 position, Object* parent) {
+    Object& root = build(*this);
+    if (parent) root.setParent(parent, false);
+    root.setPosition(position);
+    wakePending();
+    return root;
+}
+
+void World::destroy(Object& object, float delay) {
+    if (delay > 0) {
+        delayed_.push_back({&object, engine_.time().time + delay});
+        return;
+    }
+    markForDestroy(object);
+}
+
+void World::markForDestroy(Object& object) {
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    anyMarked_ = true;
+    for (Object* child : object.children_) markForDestroy(*child);
+}
+
+Object* World::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && !o->destroyPending() && o->name == name) return o.get();
+    return nullptr;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> found;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) found.push_back(o.get());
+    return found;
+}
+
+void World::queueStart(Component& component) {
+    if (!component.started_) startQueue_.push_back(&component);
+}
+
+void World::wakePending() {
+    // Hooks may add components; they join the queue and wake in this same pass.
+    for (std::size_t i = 0; i < wakeQueue_.size(); ++i) {
+        Component& c = *wakeQueue_[i];
+        if (c.destroyed_ || !c.awaitingWake_) continue;
+        c.awaitingWake_ = false;
+        c.onCreate();
+        if (c.object().destroyPending() || !c.isActiveAndEnabled()) continue;
+        c.onEnable();
+        queueStart(c);
+    }
+    wakeQueue_.clear();
+}
+
+void World::startPending() {
+    wakePending();
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component& c = *startQueue_[i];
+        if (c.destroyed_ || c.started_ || !c.isActiveAndEnabled() || c.object().destroyPending()) continue;
+        c.started_ = true;
+        c.onFirstActive();
+    }
+    startQueue_.clear();
+    wakePending();
+}
+
+void World::forEachRunningComponent(const std::function<void(Component&)>& call) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *components_[i];
+        if (c.destroyed_ || !c.started_ || !c.isActiveAndEnabled() || c.object().destroyPending()) continue;
+        call(c);
+    }
+}
+
+void World::releaseDueDelayedDestroys(double gameTime) {
+    std::vector<Object*> due;
+    std::erase_if(delayed_, [&](const DelayedDestroy& d) {
+        if (d.due > gameTime) return false;
+        due.push_back(d.object);
+        return true;
+    });
+    for (Object* object : due) markForDestroy(*object);
+}
+
+void World::flushDestroys() {
+    if (anyMarked_) removeMarked();
+}
+
+void World::destroySceneObjects() {
+    for (auto& o : objects_)
+        if (!o->parent() && !o->persistent_) markForDestroy(*o);
+    removeMarked();
+}
+
+void World::clear() {
+    for (auto& o : objects_) markForDestroy(*o);
+    removeMarked();
+    delayed_.clear();
+}
+
+void World::removeMarked() {
+    // onDestroy hooks may destroy more objects; repeat until nothing is left marked.
+    while (anyMarked_) {
+        anyMarked_ = false;
+        std::vector<Object*> marked;
+        for (auto& o : objects_)
+            if (o->destroyPending_) marked.push_back(o.get());
+        for (Object* o : marked) {
+            for (auto& c : o->components_) {
+                if (c->destroyed_) continue;
+                const bool woke = !c->awaitingWake_;
+                if (woke && c->isActiveAndEnabled()) c->onDisable();
+                if (woke) c->onDestroy();
+                c->destroyed_ = true;
+                engine_.sequences().cancelOwner(*c);
+                engine_.invoker().cancelOwner(*c);
+            }
+        }
+        for (Object* o : marked)
+            if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
+        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(wakeQueue_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });
+        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+    }
+}
+
+} // namespace engine

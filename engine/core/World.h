@@ -1,0 +1,86 @@
+#pragma once
+// Owns every live object in creation order and runs their component hooks.
+// Components added to an object are woken (onCreate, then onEnable when active) at the next wake point:
+// the end of instantiate(), the end of a scene build, or the start of each frame phase. So a template
+// builder can set a component's fields before its hooks run.
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A template: a plain function that builds an object tree and returns its root.
+using Template = std::function<Object&(World&)>;
+
+class World {
+public:
+    explicit World(Engine& engine) : engine_(engine) {}
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Engine& engine() const { return engine_; }
+
+    Object& create(std::string name, Object* parent = nullptr);
+    // Builds the template, places its root at `position` (world), and wakes the new components.
+    Object& instantiate(const Template& build, Vec3 position, Object* parent = nullptr);
+
+    // Marks the object and its children for removal at the end of the frame (or after `delay` seconds).
+    void destroy(Object& object, float delay = 0);
+
+    // Lookups consider active objects not pending destroy, in creation order.
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    template <class T> T* findComponent() const {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && live(*c)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findComponents() const {
+        std::vector<T*> found;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && live(*c)) found.push_back(t);
+        return found;
+    }
+
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Frame phases, called by Engine in the documented order.
+    void wakePending();
+    void startPending();
+    void forEachRunningComponent(const std::function<void(Component&)>& call);
+    void releaseDueDelayedDestroys(double gameTime);
+    void flushDestroys();
+    // Removes every object that is not persistent, at once (a scene load).
+    void destroySceneObjects();
+    // Removes everything, persistent objects too.
+    void clear();
+
+private:
+    friend class Object;
+    friend class Component;
+    static bool live(const Component& c) { return !c.destroyed() && c.isActiveAndEnabled(); }
+    void queueWake(Component& component) { wakeQueue_.push_back(&component); }
+    void queueStart(Component& component);
+    void markForDestroy(Object& object);
+    void removeMarked();
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> wakeQueue_;
+    std::vector<Component*> startQueue_;
+    struct DelayedDestroy {
+        Object* object;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    bool anyMarked_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,197 @@
+// Colliders: the component, which body each rides, and its Box2D fixture.
+//
+// A collider rides the nearest registered RigidBody on its object or an ancestor, its shape placed in that
+// body's frame. Without one it gets a rider body of its own, moved to its object's pose each step: a
+// trigger's rider is dynamic and gravity-free (Box2D reports contacts only when a dynamic body takes part,
+// and sensors push nothing), a solid's rider is kinematic.
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Below this a change in size or placement is rounding, not a reshape; rebuilding would restart contacts.
+constexpr float kShapeTolerance = 1e-4f;
+
+ShapeKind kindOf(const Collider& collider) {
+    if (dynamic_cast<const BoxCollider*>(&collider)) return ShapeKind::Box;
+    if (dynamic_cast<const CircleCollider*>(&collider)) return ShapeKind::Circle;
+    return ShapeKind::None;
+}
+
+bool near(float a, float b) { return std::abs(a - b) <= kShapeTolerance; }
+bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
+
+bool sameShape(const FixtureShape& a, const FixtureShape& b) {
+    return a.kind == b.kind && a.sensor == b.sensor && near(a.size, b.size) && near(a.centre, b.centre) &&
+           near(a.degrees, b.degrees);
+}
+
+RigidBody* nearestBody(Object& object) {
+    for (Object* o = &object; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->state().physics) return body;
+    return nullptr;
+}
+
+FixtureShape shapeOf(Collider& collider) {
+    Collider::State& s = collider.state();
+    const Object& object = collider.object();
+    const Vec3 scale = object.lossyScale();
+    FixtureShape shape;
+    shape.kind = s.kind;
+    shape.sensor = collider.isTrigger;
+    if (s.kind == ShapeKind::Box) {
+        const Vec2 size = static_cast<const BoxCollider&>(collider).size;
+        shape.size = {std::abs(size.x * scale.x), std::abs(size.y * scale.y)};
+    } else {
+        const float radius = static_cast<const CircleCollider&>(collider).radius;
+        shape.size = {radius * std::max(std::abs(scale.x), std::abs(scale.y)), 0};
+    }
+    const Vec2 offset{collider.offset.x * scale.x, collider.offset.y * scale.y};
+    shape.centre = offset;
+    if (s.owner && &s.owner->object() != &object) {
+        // On an ancestor's body: place the shape relative to that object.
+        const Object& base = s.owner->object();
+        const Vec3 from = base.position(), at = object.position();
+        shape.degrees = object.rotation() - base.rotation();
+        shape.centre = rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
+    }
+    return shape;
+}
+
+void leave(Collider& collider) {
+    if (Physics::Impl* physics = collider.state().physics) physics->remove(collider);
+}
+
+} // namespace
+
+Collider::Collider() : state_(std::make_unique<State>()) {}
+Collider::~Collider() { leave(*this); }
+
+void Collider::onEnable() { engine().physics().impl().add(*this); }
+void Collider::onDisable() { leave(*this); }
+void Collider::onDestroy() { leave(*this); }
+
+void Physics::Impl::add(Collider& collider) {
+    Collider::State& s = collider.state();
+    if (s.physics) return;
+    s.physics = this;
+    s.index = colliders.size();
+    s.id = nextColliderId++;
+    s.kind = kindOf(collider);
+    colliders.push_back(&collider);
+}
+
+void Physics::Impl::remove(Collider& collider) {
+    // Destroying the fixture ends its contacts, which still need the id.
+    detach(collider);
+    Collider* last = colliders.back();
+    colliders[collider.state().index] = last;
+    last->state().index = collider.state().index;
+    colliders.pop_back();
+    collider.state() = {};
+}
+
+void Physics::Impl::syncColliders() {
+    for (Collider* c : colliders) {
+        Collider::State& s = c->state();
+        if (!s.resolved || c->object().parent() != s.parentSeen) resolve(*c);
+        if (s.kind == ShapeKind::None) continue;
+        const FixtureShape shape = shapeOf(*c);
+        if (!s.owner) placeRider(*c, shape.sensor);
+        if (!s.fixture || !sameShape(shape, s.built)) buildFixture(*c, shape);
+    }
+}
+
+void Physics::Impl::resolve(Collider& collider) {
+    Collider::State& s = collider.state();
+    if (RigidBody* body = nearestBody(collider.object()); body != s.owner) {
+        detach(collider);
+        s.owner = body;
+        if (body) body->state().colliders.push_back(&collider);
+    }
+    s.resolved = true;
+    s.parentSeen = collider.object().parent();
+}
+
+void Physics::Impl::detach(Collider& collider) {
+    Collider::State& s = collider.state();
+    dropFixture(collider);
+    if (s.rider) world->DestroyBody(s.rider);
+    s.rider = nullptr;
+    if (s.owner) std::erase(s.owner->state().colliders, &collider);
+    s.owner = nullptr;
+}
+
+void Physics::Impl::dropFixture(Collider& collider) {
+    Collider::State& s = collider.state();
+    if (!s.fixture) return;
+    if (s.owner) {
+        s.owner->state().body->DestroyFixture(s.fixture);
+        s.owner->state().massDirty = true;
+    } else {
+        s.rider->DestroyFixture(s.fixture);
+    }
+    s.fixture = nullptr;
+}
+
+void Physics::Impl::placeRider(Collider& collider, bool sensor) {
+    Collider::State& s = collider.state();
+    const b2BodyType type = sensor ? b2_dynamicBody : b2_kinematicBody;
+    const Pose now = objectPose(collider.object());
+    const b2Vec2 position(now.position.x, now.position.y);
+    if (!s.rider) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = position;
+        def.angle = now.angle * kRadiansPerDegree;
+        def.gravityScale = 0;
+        def.fixedRotation = true;
+        // Asleep, two riders would stop updating their contact with each other.
+        def.allowSleep = false;
+        s.rider = world->CreateBody(&def);
+        s.riderPose = now;
+        return;
+    }
+    if (s.rider->GetType() != type) s.rider->SetType(type);
+    if (now != s.riderPose) {
+        s.rider->SetTransform(position, now.angle * kRadiansPerDegree);
+        s.riderPose = now;
+    }
+}
+
+void Physics::Impl::buildFixture(Collider& collider, const FixtureShape& shape) {
+    Collider::State& s = collider.state();
+    dropFixture(collider);
+    b2Body* body = s.owner ? s.owner->state().body : s.rider;
+    const b2Vec2 centre(shape.centre.x, shape.centre.y);
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (shape.kind == ShapeKind::Box) {
+        box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop), centre,
+                     shape.degrees * kRadiansPerDegree);
+        def.shape = &box;
+    } else {
+        circle.m_p = centre;
+        circle.m_radius = std::max(shape.size.x, b2_linearSlop);
+        def.shape = &circle;
+    }
+    // Triggers add no mass, so a pickup zone does not shift a body's balance.
+    def.density = shape.sensor ? 0.0f : 1.0f;
+    def.isSensor = shape.sensor;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    s.fixture = body->CreateFixture(&def);
+    s.built = shape;
+    if (s.owner) s.owner->state().massDirty = true;
+}
+
+} // namespace engine

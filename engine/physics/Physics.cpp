@@ -1,0 +1,90 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsImpl.h"
+
+#include <box2d/box2d.h>
+
+namespace engine {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+Collider& colliderOf(b2Fixture* fixture) {
+    return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
+
+bool isAncestor(const Object& ancestor, const Object& object) {
+    for (const Object* p = object.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+// Feeds Box2D's contact events to ContactPairs and keeps an object's own colliders apart.
+class ContactBridge final : public b2ContactListener, public b2ContactFilter {
+public:
+    explicit ContactBridge(ContactPairs& pairs) : pairs_(pairs) {}
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        pairs_.begin(colliderOf(a), colliderOf(b), a->IsSensor() || b->IsSensor());
+    }
+    void EndContact(b2Contact* contact) override {
+        pairs_.end(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
+    }
+    // Colliders of one object, or of an object and its descendants, make up one thing.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const Object& x = colliderOf(a).object();
+        const Object& y = colliderOf(b).object();
+        return &x != &y && !isAncestor(x, y) && !isAncestor(y, x);
+    }
+
+private:
+    ContactPairs& pairs_;
+};
+
+Pose objectPose(const Object& object) {
+    const Vec3 p = object.position();
+    return {{p.x, p.y}, object.rotation()};
+}
+
+Physics::Impl::Impl()
+    : bridge(std::make_unique<ContactBridge>(contacts)), world(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+    world->SetContactListener(bridge.get());
+    world->SetContactFilter(bridge.get());
+}
+
+Physics::Impl::~Impl() {
+    // Components outliving the physics forget it, so they never reach into a freed world.
+    for (RigidBody* b : bodies) b->state() = {};
+    for (Collider* c : colliders) c->state() = {};
+}
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+Physics::~Physics() = default;
+
+void Physics::setGravity(Vec2 gravity) { impl_->world->SetGravity(b2Vec2(gravity.x, gravity.y)); }
+
+Vec2 Physics::gravity() const {
+    const b2Vec2 g = impl_->world->GetGravity();
+    return {g.x, g.y};
+}
+
+void Physics::step(World&, float dt) {
+    Impl& p = *impl_;
+    p.syncBodies();
+    p.syncColliders();
+    p.applyMasses();
+    p.world->Step(dt, kVelocityIterations, kPositionIterations);
+    p.copyPosesBack();
+    p.contacts.deliver();
+}
+
+std::size_t Physics::bodyCount() const { return static_cast<std::size_t>(impl_->world->GetBodyCount()); }
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// World-space drawing: sprites seen through an orthographic camera. The Renderer turns the scene into a
+// RenderList of screen-space commands each frame; a backend draws the list (the window) or drops it
+// (headless), so the same submission work runs in both.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+struct Screen;
+
+// A sprite drawn at its object's position, stretched to `size` world units (times the object's scale).
+class SpriteRenderer : public Component {
+public:
+    std::string sprite; // asset name under assets/sprites without ".svg", e.g. "characters/character0"
+    Vec2 size{1, 1};
+    int sortOrder = 0;
+    Color color;
+    bool flipX = false;
+};
+
+// The view: centred on its object, `orthographicSize` world units from the centre to the top edge.
+class Camera : public Component {
+public:
+    float orthographicSize = 5;
+    Color background{0.1f, 0.1f, 0.15f, 1};
+};
+
+struct DrawCommand {
+    enum class Kind { Sprite, Rect, Text };
+    enum class Align { Left, Center, Right };
+    Kind kind = Kind::Sprite;
+    std::string asset; // sprite asset name, or the text for Kind::Text
+    // Destination in screen pixels, origin top-left.
+    float x = 0, y = 0, w = 0, h = 0;
+    float rotation = 0; // degrees, counter-clockwise on screen
+    Color color;
+    float fill = 1;     // horizontal fill for images, 0..1
+    bool flipX = false;
+    int fontSize = 0;   // pixels, for Kind::Text
+    Align align = Align::Center;
+};
+
+struct RenderList {
+    Color clear{0, 0, 0, 1};
+    std::vector<DrawCommand> commands;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void present(const RenderList& list) = 0;
+};
+
+class NullRenderBackend final : public RenderBackend {
+public:
+    void present(const RenderList&) override {}
+};
+
+class Renderer {
+public:
+    explicit Renderer(RenderBackend& backend) : backend_(backend) {}
+    // Builds this frame's list: world sprites by sort order, then the screen-space UI.
+    const RenderList& build(World& world, const Screen& screen);
+    void present() { backend_.present(list_); }
+    const RenderList& list() const { return list_; }
+
+    // World position to screen pixels through the first active camera.
+    static Vec2 worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSize, const Screen& screen);
+
+private:
+    RenderBackend& backend_;
+    RenderList list_;
+};
+
+} // namespace engine

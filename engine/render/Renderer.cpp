@@ -1,0 +1,59 @@
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Vec2 Renderer::worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSize, const Screen& screen) {
+    const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * orthographicSize);
+    return {(world.x - cameraCentre.x) * pixelsPerUnit + static_cast<float>(screen.width) / 2,
+            static_cast<float>(screen.height) / 2 - (world.y - cameraCentre.y) * pixelsPerUnit};
+}
+
+const RenderList& Renderer::build(World& world, const Screen& screen) {
+    list_.commands.clear();
+    Camera* camera = world.findComponent<Camera>();
+    if (camera) {
+        list_.clear = camera->background;
+        const Vec3 c = camera->object().position();
+        const float size = camera->orthographicSize > 0 ? camera->orthographicSize : 1;
+        const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * size);
+        // Sprites sort by order, then by creation; stable_sort keeps the creation order within an order.
+        std::vector<SpriteRenderer*> sprites = world.findComponents<SpriteRenderer>();
+        std::stable_sort(sprites.begin(), sprites.end(),
+                         [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortOrder < b->sortOrder; });
+        const float halfW = static_cast<float>(screen.width) / 2, halfH = static_cast<float>(screen.height) / 2;
+        for (SpriteRenderer* s : sprites) {
+            const Object& o = s->object();
+            const Vec3 p = o.position();
+            const Vec3 scale = o.lossyScale();
+            const float w = s->size.x * std::abs(scale.x) * pixelsPerUnit;
+            const float h = s->size.y * std::abs(scale.y) * pixelsPerUnit;
+            const Vec2 centre = worldToScreen({p.x, p.y}, {c.x, c.y}, size, screen);
+            // Cull what lies wholly outside the view; a rotated sprite fits in its diagonal.
+            const float reach = (w + h) / 2;
+            if (centre.x + reach < 0 || centre.x - reach > 2 * halfW || centre.y + reach < 0 ||
+                centre.y - reach > 2 * halfH)
+                continue;
+            DrawCommand cmd;
+            cmd.kind = DrawCommand::Kind::Sprite;
+            cmd.asset = s->sprite;
+            cmd.x = centre.x - w / 2;
+            cmd.y = centre.y - h / 2;
+            cmd.w = w;
+            cmd.h = h;
+            cmd.rotation = o.rotation();
+            cmd.color = s->color;
+            cmd.flipX = s->flipX != (scale.x < 0);
+            list_.commands.push_back(std::move(cmd));
+        }
+    }
+    appendUi(world, screen, list_);
+    return list_;
+}
+
+} // namespace engine

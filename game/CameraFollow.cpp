@@ -1,0 +1,54 @@
+#include "game/CameraFollow.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Render.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorzy {
+
+void CameraFollow::onFirstActive() {
+    cameraZ = object().position().z;
+    PlayerSizes_OnDifferentResolution();
+    if (auto* camera = object().getComponent<engine::Camera>())
+        camera->orthographicSize = GetDeviceType() == device::Phone ? kPhoneOrthographicSize : kTabletOrthographicSize;
+}
+
+void CameraFollow::update(float) {
+    if (!Player) return;
+    object().setPosition({Player->position().x + offset, 0, cameraZ});
+}
+
+void CameraFollow::PlayerSizes_OnDifferentResolution() {
+    if (!Player) return;
+    const engine::Screen& screen = engine().screen();
+    if (screen.width > screen.height) {
+        Player->localScale = {1, 1, 1};
+        return;
+    }
+    engine::Vec3 p = Player->position();
+    p.x = -2;
+    Player->setPosition(p);
+    Player->localScale = {0.5f, 0.5f, 0.5f};
+}
+
+CameraFollow::device CameraFollow::GetDeviceType() const {
+    const engine::Screen& screen = engine().screen();
+    const int longSide = std::max(screen.width, screen.height);
+    const int shortSide = std::max(1, std::min(screen.width, screen.height));
+    const int ratio = longSide / shortSide;
+    return DeviceDiagonalSizeInInches() > 6.5f && ratio < 2 ? device::Tablet : device::Phone;
+}
+
+float CameraFollow::DeviceDiagonalSizeInInches() const {
+    const engine::Screen& screen = engine().screen();
+    const float dpi = screen.dpi > 0 ? screen.dpi : 96;
+    const float w = static_cast<float>(screen.width) / dpi;
+    const float h = static_cast<float>(screen.height) / dpi;
+    return std::sqrt(w * w + h * h);
+}
+
+} // namespace quorzy

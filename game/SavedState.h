@@ -1,0 +1,41 @@
+#pragma once
+// Every key the game keeps in the preferences store, with the default a read returns when it is absent.
+// Keys are case-sensitive. The token and the password are never kept here (credential store).
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quorzy::keys {
+
+inline constexpr std::string_view kMode = "mode";
+inline constexpr std::string_view kMyScore = "MyScore";
+inline constexpr std::string_view kMegaCount = "MegaCount";
+inline constexpr std::string_view kContinueOption = "continueoption";
+inline constexpr std::string_view kHighScore = "HighScore";
+inline constexpr std::string_view kMyMultiplayerHighScore = "MyMultiplayerHighScore";
+inline constexpr std::string_view kTotalPeanuts = "totalpeanuts";
+inline constexpr std::string_view kCharacter = "Character";
+inline constexpr std::string_view kLastResetDate = "LastResetDate";
+inline constexpr std::string_view kLoggedIn = "loggedin";
+inline constexpr std::string_view kEmail = "email";
+inline constexpr std::string_view kUserName = "UserName";
+inline constexpr std::string_view kMusicToggle = "musictoggle";
+inline constexpr std::string_view kSoundToggle = "soundtoggle";
+inline constexpr std::string_view kBloomToggle = "bloomtoggle";
+inline constexpr std::string_view kMotionToggle = "motiontoggle";
+
+inline constexpr std::string_view kYes = "yes";
+inline constexpr std::string_view kNo = "no";
+// "continueoption" reads "yes" (the continue is still available) when absent.
+inline constexpr std::string_view kContinueOptionDefault = kYes;
+
+// Keys built from a number: "Character" + n (1 when character n is unlocked), the achievement slots
+// and the three daily mission slots.
+inline std::string characterUnlocked(int n) { return std::string(kCharacter) + std::to_string(n); }
+inline std::string achievementProgress(int position) {
+    return "Achievement_" + std::to_string(position) + "_CurrentProgress";
+}
+inline std::string achievementStatus(int position) { return "Achievement_" + std::to_string(position) + "_Status"; }
+inline std::string dailyMission(int n) { return "DailyMission" + std::to_string(n); }
+
+} // namespace quorzy::keys

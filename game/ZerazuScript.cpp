@@ -1,0 +1,221 @@
+#include "game/ZerazuScript.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Render.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UI.h"
+#include "game/CameraFollow.h"
+#include "game/GameStateManager.h"
+#include "game/Modes.h"
+#include "game/SavedState.h"
+
+#include <algorithm>
+
+namespace quorzy {
+
+namespace {
+constexpr engine::Color kHeartFull{1, 1, 1, 1};
+constexpr engine::Color kHeartLost{0.39f, 0.39f, 0.39f, 1};
+// Upward push per unit of mass while the avatar waits for the first tap and sinks too fast.
+constexpr float kIntroLift = 5500;
+// Camera offset bounds of the swipe shift.
+constexpr float kShiftAheadLimit = 3;
+constexpr float kShiftBackLimit = 0;
+
+void show(engine::Object* object, bool visible) {
+    if (object) object->setActive(visible);
+}
+} // namespace
+
+void ZerazuScript::onCreate() {
+    // An avatar of an unloaded level leaves a cleared slot behind (onDestroy), so the slot is free here.
+    if (!instance) instance = this;
+    body_ = object().getComponent<engine::RigidBody>();
+    audio_ = object().getComponent<engine::AudioSource>();
+}
+
+void ZerazuScript::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ZerazuScript::onFirstActive() { setUp(); }
+
+void ZerazuScript::setUp() {
+    rightSpeed = 100;
+    leftSpeed = 150;
+    engine::Preferences& prefs = engine().prefs();
+    check = prefs.getString(keys::kMode);
+    Boosters = check == modes::kPlayAndEarn;
+    show(boosterPanel, Boosters);
+    restoreMegaLetters();
+    applyCharacter();
+    if (check == modes::kCompanion) {
+        for (std::size_t i = 1; i < hearts.size(); ++i) show(hearts[i], false);
+        if (!hearts.empty()) show(hearts[0], true);
+        Health = 1;
+    }
+    setUpHearts();
+}
+
+void ZerazuScript::restoreMegaLetters() {
+    engine::Preferences& prefs = engine().prefs();
+    MegaLetterCount = prefs.getInt(keys::kMegaCount);
+    if (MegaLetterCount > 3) {
+        // The avatar keeps the value read, so a full set completes on the first frame.
+        prefs.setInt(keys::kMegaCount, 0);
+        return;
+    }
+    if (!megaTextPanel) return;
+    const auto& slots = megaTextPanel->children();
+    for (int i = 0; i < MegaLetterCount && i < static_cast<int>(slots.size()); ++i) show(slots[static_cast<std::size_t>(i)], true);
+}
+
+void ZerazuScript::applyCharacter() {
+    if (newSprites.empty() || !player) return;
+    int character = engine().prefs().getInt(keys::kCharacter);
+    if (character < 0 || character >= static_cast<int>(newSprites.size())) {
+        engine().log().line("Saved character " + std::to_string(character) + " has no art; showing character 0");
+        character = 0;
+    }
+    if (auto* sprite = player->getComponent<engine::SpriteRenderer>())
+        sprite->sprite = newSprites[static_cast<std::size_t>(character)];
+}
+
+void ZerazuScript::setUpHearts() {
+    const bool afterContinue = engine().prefs().getString(keys::kContinueOption, keys::kContinueOptionDefault) == keys::kNo;
+    if (!hearts.empty()) show(hearts.front(), true);
+    if (hearts.size() > 4) show(hearts[4], true);
+    Health = afterContinue ? 2 : 5;
+}
+
+void ZerazuScript::update(float dt) {
+    engine::Input& input = engine().input();
+    if (input.keyDown(engine::Key::Escape)) engine().app().quit();
+
+    if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
+    show(goldenHeartObj, goldenHeart);
+
+    if (check != modes::kPlayAndEarn || !Boosters) flightControl();
+    detectSwipe();
+    shiftCamera(dt);
+    showHearts();
+}
+
+void ZerazuScript::flightControl() {
+    switch (GameStateManager::GameState) {
+    case GameState::Intro:
+        MoveBirdOnXAxis();
+        if (!WasTouchedOrClicked()) return;
+        BoostOnYAxis();
+        GameStateManager::GameState = GameState::Playing;
+        show(IntroGUI, false);
+        if (modes::collectsMegaLetters(check)) show(megaTextPanel, true);
+        if (body_) body_->gravityScale = 1;
+        return;
+    case GameState::Playing:
+        MoveBirdOnXAxis();
+        if (WasTouchedOrClicked()) BoostOnYAxis();
+        return;
+    case GameState::Dead: return;
+    }
+}
+
+void ZerazuScript::detectSwipe() {
+    const engine::Input& input = engine().input();
+    const auto firstTouchIs = [&](engine::TouchPoint::Phase phase) {
+        return input.touchCount() > 0 && input.touch(0).phase == phase;
+    };
+    const auto firstPosition = [&] { return input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition(); };
+
+    if (input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
+    if (input.pointerUp() || firstTouchIs(engine::TouchPoint::Phase::Ended)) {
+        rightTouch = firstPosition();
+        if (x1 > x2 || rightTouch.x < leftTouch.x) {
+            move = 1;
+            isMoving = true;
+        }
+        if (x1 < x2 || rightTouch.x > leftTouch.x) {
+            move = 2;
+            isMoving = true;
+        }
+    }
+    // On a keyboard the arrows are the swipe: Left moves the view ahead, Right back.
+    if (input.keyDown(engine::Key::Left)) {
+        move = 1;
+        isMoving = true;
+    }
+    if (input.keyDown(engine::Key::Right)) {
+        move = 2;
+        isMoving = true;
+    }
+}
+
+void ZerazuScript::shiftCamera(float dt) {
+    if (!isMoving || !cam) return;
+    auto* follow = cam->getComponent<CameraFollow>();
+    if (!follow) return;
+    float& o = follow->offset;
+    if (move == 1) {
+        if (o < kShiftAheadLimit) o = o + ((o + camChangeValue) - o) * engine::clamp01(leftSpeed * dt);
+    } else if (move == 2) {
+        if (o > kShiftBackLimit) o = o + ((o - camChangeValue) - o) * engine::clamp01(rightSpeed * dt);
+    } else {
+        return;
+    }
+    timer += dt;
+    if (timer >= 1) {
+        isMoving = false;
+        timer = 0;
+    }
+}
+
+void ZerazuScript::showHearts() {
+    if (!heartsParent) return;
+    const auto& row = heartsParent->children();
+    for (int i = 4; i >= 0; --i) {
+        if (i >= static_cast<int>(row.size())) continue;
+        auto* image = row[static_cast<std::size_t>(i)]->getComponent<engine::UIImage>();
+        if (!image) continue;
+        if (Health > i) {
+            image->color = kHeartFull;
+            return;
+        }
+        image->color = kHeartLost;
+    }
+}
+
+void ZerazuScript::physicsStep(float dt) {
+    if (GameStateManager::GameState != GameState::Intro || !body_) return;
+    if (body_->velocity().y < -1) body_->addForce({0, body_->mass * kIntroLift * dt});
+}
+
+void ZerazuScript::MoveBirdOnXAxis() { object().localPosition.x += XSpeed * engine().time().deltaTime; }
+
+bool ZerazuScript::WasTouchedOrClicked() const {
+    const engine::Input& input = engine().input();
+    return input.buttonUp("Jump") || input.pointerDown() ||
+           (input.touchCount() > 0 && input.touch(0).phase == engine::TouchPoint::Phase::Ended);
+}
+
+void ZerazuScript::BoostOnYAxis() {
+    if (body_) body_->setVelocity({0, VelocityPerJump});
+    if (jumpParticle && jumpParticlePos) {
+        engine::Object& effect = engine().world().instantiate(jumpParticle, jumpParticlePos->position(), jumpParticlePos);
+        effect.localPosition = {0, 0, 0};
+        engine().world().destroy(effect, 1);
+    }
+    if (audio_) audio_->playOneShot(FlyAudioClip);
+}
+
+void ZerazuScript::CloseBoosterPanel() {
+    Boosters = false;
+    show(boosterPanel, false);
+}
+
+} // namespace quorzy

@@ -1,0 +1,24 @@
+#pragma once
+// The look of one level scene: every value that differs between the five worlds.
+#include "engine/core/Math.h"
+
+#include <string>
+
+namespace quorzy::scenes {
+
+struct Theme {
+    std::string folder;       // under assets/sprites/themes/
+    engine::Color sky;        // shown where the background does not reach
+    engine::Color hudText;    // score and peanut texts
+    float planetSpeed = 0.3f;
+    std::string introHint;    // the intro panel's line
+    std::string sprite(const std::string& name) const { return "themes/" + folder + "/" + name; }
+};
+
+const Theme& levelTheme();
+const Theme& spaceTheme();
+const Theme& beachTheme();
+const Theme& hellTheme();
+const Theme& graveyardTheme();
+
+} // namespace quorzy::scenes

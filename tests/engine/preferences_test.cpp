@@ -1,0 +1,100 @@
+// The preferences store on real files: round trip, defaults, corrupt files, and a kill mid-save.
+#include "tests/support/EngineFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(Preferences, ValuesSurviveAReopenAndTypesAreKeptApart) {
+    TempDir dir;
+    engine::Log log;
+    {
+        engine::Preferences prefs(dir.path(), log);
+        prefs.setInt("totalpeanuts", 42);
+        prefs.setFloat("volume", 0.5f);
+        prefs.setString("mode", "play&earn");
+        ASSERT_TRUE(prefs.save());
+    }
+    engine::Preferences prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("totalpeanuts"), 42);
+    EXPECT_FLOAT_EQ(prefs.getFloat("volume"), 0.5f);
+    EXPECT_EQ(prefs.getString("mode"), "play&earn");
+    EXPECT_EQ(prefs.getInt("mode", 7), 7) << "a string key read as an integer gives the default";
+    EXPECT_EQ(prefs.getString("Mode", "none"), "none") << "keys are case-sensitive";
+    EXPECT_EQ(prefs.getString("continueoption", "yes"), "yes");
+    prefs.deleteKey("mode");
+    EXPECT_FALSE(prefs.hasKey("mode"));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::filesystem::path>{"prefs.json"}) << "no temporary file left";
+}
+
+TEST(Preferences, ACorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
+    for (const char* content : {"{\"mode\": \"megam", "[1, 2, 3]", "\x01\x02 not json", ""}) {
+        SCOPED_TRACE(content);
+        TempDir dir;
+        std::ofstream(dir.path() / "prefs.json") << content;
+        engine::Log log;
+        engine::Preferences prefs(dir.path(), log);
+        EXPECT_EQ(prefs.getString("mode"), "");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("kept aside"), std::string::npos);
+        const auto files = filesIn(dir.path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].string().rfind("prefs.json.corrupt-", 0), 0u);
+        prefs.setInt("x", 1);
+        ASSERT_TRUE(prefs.save());
+        EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "the corrupt copy stays beside the new file";
+    }
+}
+
+// A child saves in a tight loop and is killed at a random moment; the file must always be whole.
+TEST(Preferences, AKillDuringSavingNeverLeavesATornFile) {
+    TempDir dir;
+    const std::string filler(64 * 1024, 'p');
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log log;
+            log.setEcho(false);
+            engine::Preferences prefs(dir.path(), log);
+            for (int i = 0;; ++i) {
+                prefs.setInt("counter", i);
+                prefs.setString("filler", filler + std::to_string(i));
+                prefs.save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        engine::Log log;
+        engine::Preferences prefs(dir.path(), log);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        if (prefs.hasKey("counter")) {
+            EXPECT_EQ(prefs.getString("filler"), filler + std::to_string(prefs.getInt("counter")));
+        }
+    }
+}
+
+} // namespace
