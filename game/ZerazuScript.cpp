@@ -27,6 +27,8 @@ constexpr float kIntroLift = 5500;
 // Camera offset bounds of the swipe shift.
 constexpr float kShiftAheadLimit = 3;
 constexpr float kShiftBackLimit = 0;
+constexpr int kCompletionReward = 50;
+constexpr float kPopupSeconds = 4;
 
 void show(engine::Object* object, bool visible) {
     if (object) object->setActive(visible);
@@ -211,6 +213,24 @@ void ZerazuScript::BoostOnYAxis() {
         engine().world().destroy(effect, 1);
     }
     if (audio_) audio_->playOneShot(FlyAudioClip);
+}
+
+void ZerazuScript::PopupPanel(bool Mission, const std::string& Name) {
+    engine().log().line(std::string(Mission ? "Mission" : "Achievement") + " completed: " + Name);
+    engine::Preferences& prefs = engine().prefs();
+    prefs.setInt(keys::kTotalPeanuts, prefs.getInt(keys::kTotalPeanuts) + kCompletionReward);
+    if (!MACompletionPanel) return;
+    MACompletionPanel->setActive(true);
+    const auto& lines = MACompletionPanel->children();
+    auto setLine = [&](std::size_t i, const std::string& text) {
+        if (i < lines.size())
+            if (auto* label = lines[i]->getComponent<engine::UIText>()) label->text = text;
+    };
+    setLine(0, Mission ? "Mission Completed" : "Achievement Completed");
+    setLine(1, Name);
+    // Each pop-up restarts the 4 s, so the last of several completions stays up its full time.
+    cancelInvoke("HidePopup");
+    invoke("HidePopup", kPopupSeconds, [this] { MACompletionPanel->setActive(false); });
 }
 
 void ZerazuScript::CloseBoosterPanel() {

@@ -46,6 +46,7 @@ public:
     bool Boosters = false;
     engine::Object* goldenHeartObj = nullptr;
     engine::UIText* peanutsText = nullptr;
+    engine::Object* MACompletionPanel = nullptr; // child 0 and child 1 carry texts: the kind and the name
 
     void onCreate() override;
     void onFirstActive() override;
@@ -58,6 +59,8 @@ public:
     void BoostOnYAxis();
     // Closes the Play & Earn booster panel so the avatar can start.
     void CloseBoosterPanel();
+    // The 4 s completion pop-up of a mission (Mission true) or an achievement, with its 50-peanut reward.
+    void PopupPanel(bool Mission, const std::string& Name);
 
     const std::string& mode() const { return check; }
     bool isShifting() const { return isMoving; }

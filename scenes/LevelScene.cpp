@@ -13,6 +13,7 @@
 #include "game/scenery/FloorMoveScript.h"
 #include "game/scenery/MovePlanets.h"
 #include "scenes/Theme.h"
+#include "scenes/LevelHud.h"
 #include "scenes/UiBuilders.h"
 
 namespace quorzy::scenes {
@@ -104,64 +105,6 @@ Object& buildAvatar(World& world) {
     return avatar;
 }
 
-struct Hud {
-    Object* introPanel;
-    Object* heartsParent;
-    std::vector<Object*> hearts;
-    Object* megaPanel;
-    Object* boosterPanel;
-    engine::UIText* peanuts;
-};
-
-Hud buildHud(World& world, const Theme& theme) {
-    Hud hud{};
-    Object& canvas = makeCanvas(world);
-
-    hud.heartsParent = &world.create("Hearts", &canvas);
-    auto& row = hud.heartsParent->addComponent<engine::UIRect>();
-    row.anchor = {0, 0};
-    row.pivot = {0, 0};
-    row.offset = {24, 20};
-    row.size = {5 * 50, 46};
-    for (int i = 0; i < 5; ++i)
-        hud.hearts.push_back(&makeImage(world, *hud.heartsParent, "Heart" + std::to_string(i),
-                                        {{0, 0.5f}, {25.0f + 50.0f * static_cast<float>(i), 0}, {44, 40}}, "ui/heart"));
-
-    Object& counter = makeImage(world, canvas, "PeanutCounter", {{1, 0}, {-24, 20}, {200, 52}, {1, 0}}, "ui/panel",
-                                {1, 1, 1, 0.85f});
-    makeImage(world, counter, "PeanutIcon", {{0, 0.5f}, {30, 0}, {40, 40}}, "ui/peanut");
-    hud.peanuts = &makeText(world, counter, "PeanutsText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}}, "0", 30,
-                            theme.hudText, engine::DrawCommand::Align::Right);
-
-    hud.megaPanel = &world.create("MegaTextPanel", &canvas);
-    auto& megaRect = hud.megaPanel->addComponent<engine::UIRect>();
-    megaRect.anchor = {0.5f, 0};
-    megaRect.pivot = {0.5f, 0};
-    megaRect.offset = {0, 18};
-    megaRect.size = {4 * 56, 56};
-    const char* letters[] = {"M", "E", "G", "A"};
-    for (int i = 0; i < 4; ++i) {
-        Object& slot = world.create(std::string("MegaSlot") + letters[i], hud.megaPanel);
-        auto& slotRect = slot.addComponent<engine::UIRect>();
-        slotRect.anchor = {0, 0.5f};
-        slotRect.offset = {28.0f + 56.0f * static_cast<float>(i), 0};
-        slotRect.size = {50, 50};
-        makeText(world, slot, std::string("MegaLetter") + letters[i], {{0.5f, 0.5f}, {}, {50, 50}}, letters[i], 44,
-                 {1, 0.85f, 0.2f, 1});
-        slot.setActive(false);
-    }
-    hud.megaPanel->setActive(false);
-
-    hud.introPanel = &makeImage(world, canvas, "IntroGUI", {{0.5f, 0.62f}, {}, {460, 250}}, "ui/panel", {1, 1, 1, 0.9f});
-    makeImage(world, *hud.introPanel, "TapHint", {{0.5f, 0.38f}, {}, {120, 120}}, "ui/tap_hint");
-    makeText(world, *hud.introPanel, "IntroText", {{0.5f, 0.8f}, {}, {440, 60}}, theme.introHint, 40, theme.hudText);
-
-    hud.boosterPanel = &makeImage(world, canvas, "BoosterPanel", {{0.5f, 0.5f}, {}, {620, 360}}, "ui/panel");
-    makeText(world, *hud.boosterPanel, "BoosterTitle", {{0.5f, 0.2f}, {}, {560, 60}}, "Boosters", 44, theme.hudText);
-    hud.boosterPanel->setActive(false);
-    return hud;
-}
-
 } // namespace
 
 void buildLevel(engine::Engine& engine, const Theme& theme) {
@@ -194,6 +137,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     zerazu.megaTextPanel = hud.megaPanel;
     zerazu.boosterPanel = hud.boosterPanel;
     zerazu.peanutsText = hud.peanuts;
+    zerazu.MACompletionPanel = hud.completionPopup;
     zerazu.jumpParticle = makePuff;
     zerazu.jumpParticlePos = avatar.findChild("JumpParticlePos");
     zerazu.player = avatar.findChild("Body");

@@ -1,0 +1,71 @@
+#include "scenes/LevelHud.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/ui/UI.h"
+#include "scenes/Theme.h"
+#include "scenes/UiBuilders.h"
+
+#include <string>
+
+namespace quorzy::scenes {
+
+using engine::Object;
+
+Hud buildHud(engine::World& world, const Theme& theme) {
+    Hud hud;
+    Object& canvas = makeCanvas(world);
+
+    hud.heartsParent = &world.create("Hearts", &canvas);
+    auto& row = hud.heartsParent->addComponent<engine::UIRect>();
+    row.anchor = {0, 0};
+    row.pivot = {0, 0};
+    row.offset = {24, 20};
+    row.size = {5 * 50, 46};
+    for (int i = 0; i < 5; ++i)
+        hud.hearts.push_back(&makeImage(world, *hud.heartsParent, "Heart" + std::to_string(i),
+                                        {{0, 0.5f}, {25.0f + 50.0f * static_cast<float>(i), 0}, {44, 40}}, "ui/heart"));
+
+    Object& counter = makeImage(world, canvas, "PeanutCounter", {{1, 0}, {-24, 20}, {200, 52}, {1, 0}}, "ui/panel",
+                                {1, 1, 1, 0.85f});
+    makeImage(world, counter, "PeanutIcon", {{0, 0.5f}, {30, 0}, {40, 40}}, "ui/peanut");
+    hud.peanuts = &makeText(world, counter, "PeanutsText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}}, "0", 30,
+                            theme.hudText, engine::DrawCommand::Align::Right);
+
+    hud.megaPanel = &world.create("MegaTextPanel", &canvas);
+    auto& megaRect = hud.megaPanel->addComponent<engine::UIRect>();
+    megaRect.anchor = {0.5f, 0};
+    megaRect.pivot = {0.5f, 0};
+    megaRect.offset = {0, 18};
+    megaRect.size = {4 * 56, 56};
+    const char* letters[] = {"M", "E", "G", "A"};
+    for (int i = 0; i < 4; ++i) {
+        Object& slot = world.create(std::string("MegaSlot") + letters[i], hud.megaPanel);
+        auto& slotRect = slot.addComponent<engine::UIRect>();
+        slotRect.anchor = {0, 0.5f};
+        slotRect.offset = {28.0f + 56.0f * static_cast<float>(i), 0};
+        slotRect.size = {50, 50};
+        makeText(world, slot, std::string("MegaLetter") + letters[i], {{0.5f, 0.5f}, {}, {50, 50}}, letters[i], 44,
+                 {1, 0.85f, 0.2f, 1});
+        slot.setActive(false);
+    }
+    hud.megaPanel->setActive(false);
+
+    hud.introPanel = &makeImage(world, canvas, "IntroGUI", {{0.5f, 0.62f}, {}, {460, 250}}, "ui/panel", {1, 1, 1, 0.9f});
+    makeImage(world, *hud.introPanel, "TapHint", {{0.5f, 0.38f}, {}, {120, 120}}, "ui/tap_hint");
+    makeText(world, *hud.introPanel, "IntroText", {{0.5f, 0.8f}, {}, {440, 60}}, theme.introHint, 40, theme.hudText);
+
+    hud.boosterPanel = &makeImage(world, canvas, "BoosterPanel", {{0.5f, 0.5f}, {}, {620, 360}}, "ui/panel");
+    makeText(world, *hud.boosterPanel, "BoosterTitle", {{0.5f, 0.2f}, {}, {560, 60}}, "Boosters", 44, theme.hudText);
+    hud.boosterPanel->setActive(false);
+
+    hud.completionPopup = &makeImage(world, canvas, "MACompletionPanel", {{0.5f, 0}, {0, 96}, {520, 130}, {0.5f, 0}},
+                                     "ui/panel");
+    makeText(world, *hud.completionPopup, "CompletionKind", {{0.5f, 0.3f}, {}, {480, 50}}, "", 34, {1, 0.85f, 0.2f, 1});
+    makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
+    hud.completionPopup->setActive(false);
+    return hud;
+}
+
+
+} // namespace quorzy::scenes
