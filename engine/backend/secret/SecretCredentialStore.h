@@ -1,0 +1,32 @@
+#pragma once
+// The desktop credential store: the Secret Service (gnome-keyring, KWallet) through libsecret, one item
+// per key in the default collection. When no Secret Service answers, the values are kept in memory for
+// this run only and one line says so; they are never written anywhere else or logged.
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/MemoryCredentialStore.h"
+
+namespace engine {
+
+class Log;
+
+class SecretCredentialStore final : public CredentialStore {
+public:
+    explicit SecretCredentialStore(Log& log) : log_(log) {}
+
+    std::string get(std::string_view key) override;
+    void set(std::string_view key, std::string_view value) override;
+    void remove(std::string_view key) override;
+
+    // True once the Secret Service has failed and the values live in memory.
+    bool inMemory() const { return inMemory_; }
+
+private:
+    // Switches to memory for the rest of the run; `why` holds no secret.
+    void fallBack(const std::string& why);
+
+    Log& log_;
+    bool inMemory_ = false;
+    MemoryCredentialStore memory_;
+};
+
+} // namespace engine
