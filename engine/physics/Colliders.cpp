@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-// Below this a change in size or placement is rounding, not a reshape; rebuilding would restart contacts.
+// Below this a change in size or placement is rounding, not a reshape worth rebuilding the fixture for.
 constexpr float kShapeTolerance = 1e-4f;
 
 ShapeKind kindOf(const Collider& collider) {
@@ -62,7 +62,8 @@ FixtureShape shapeOf(Collider& collider) {
         const Object& base = s.owner->object();
         const Vec3 from = base.position(), at = object.position();
         shape.degrees = object.rotation() - base.rotation();
-        shape.centre = rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
+        shape.centre =
+            rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
     }
     return shape;
 }
@@ -177,8 +178,8 @@ void Physics::Impl::buildFixture(Collider& collider, const FixtureShape& shape) 
     b2CircleShape circle;
     b2FixtureDef def;
     if (shape.kind == ShapeKind::Box) {
-        box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop), centre,
-                     shape.degrees * kRadiansPerDegree);
+        box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop),
+                     centre, shape.degrees * kRadiansPerDegree);
         def.shape = &box;
     } else {
         circle.m_p = centre;

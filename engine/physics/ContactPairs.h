@@ -24,7 +24,9 @@ private:
         friend bool operator==(Key, Key) = default;
     };
     struct KeyHash {
-        std::size_t operator()(Key k) const { return std::hash<std::uint64_t>{}(k.low * 0x9E3779B97F4A7C15ull ^ k.high); }
+        std::size_t operator()(Key k) const {
+            return std::hash<std::uint64_t>{}(k.low * 0x9E3779B97F4A7C15ull ^ k.high);
+        }
     };
     struct Touch {
         Collider* a = nullptr;
@@ -35,7 +37,8 @@ private:
         bool reported = false;
     };
     static Key keyOf(Collider& a, Collider& b);
-    static void notify(Collider& self, std::uint64_t selfId, Collider& other, std::uint64_t otherId, bool trigger);
+    static void notify(Collider& self, std::uint64_t selfId, Collider& other, std::uint64_t otherId,
+                       bool trigger);
 
     std::unordered_map<Key, Touch, KeyHash> touching_;
     std::vector<Key> changed_; // pairs whose contact count moved since the last delivery

@@ -67,11 +67,11 @@ struct Collider::State {
     // Unique per registration, never reused, so contact pairs outlive neither side's memory.
     std::uint64_t id = 0;
     ShapeKind kind = ShapeKind::None;
-    bool resolved = false;          // decided which body it rides
-    Object* parentSeen = nullptr;   // the object's parent when resolved; a change means re-resolving
-    RigidBody* owner = nullptr;     // the body it rides, or null when it has a rider body of its own
-    b2Body* rider = nullptr;        // driven from the object's transform
-    Pose riderPose;                 // object pose the rider was last placed at
+    bool resolved = false;        // decided which body it rides
+    Object* parentSeen = nullptr; // the object's parent when resolved; a change means re-resolving
+    RigidBody* owner = nullptr;   // the body it rides, or null when it has a rider body of its own
+    b2Body* rider = nullptr;      // driven from the object's transform
+    Pose riderPose;               // object pose the rider was last placed at
     b2Fixture* fixture = nullptr;
     FixtureShape built;
 };

@@ -1,0 +1,323 @@
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using engine::BodyType;
+using engine::BoxCollider;
+using engine::CircleCollider;
+using engine::Object;
+using engine::RigidBody;
+using engine::Vec3;
+
+struct Hit {
+    std::string self, other;
+    bool trigger;
+    friend bool operator==(const Hit&, const Hit&) = default;
+    friend bool operator<(const Hit& a, const Hit& b) {
+        return std::tie(a.self, a.other, a.trigger) < std::tie(b.self, b.other, b.trigger);
+    }
+};
+
+// Writes every begin callback into a log that outlives the object.
+class ContactLog : public engine::Component {
+public:
+    explicit ContactLog(std::vector<Hit>& log) : log_(log) {}
+    void onTriggerBegin(Object& other) override { log_.push_back({object().name, other.name, true}); }
+    void onCollisionBegin(Object& other) override { log_.push_back({object().name, other.name, false}); }
+
+private:
+    std::vector<Hit>& log_;
+};
+
+class DestroyOnTrigger : public engine::Component {
+public:
+    void onTriggerBegin(Object&) override { object().world().destroy(object()); }
+};
+
+engine::EngineConfig quietConfig() {
+    engine::EngineConfig config;
+    config.echoLog = false;
+    return config;
+}
+
+class PhysicsTest : public ::testing::Test {
+public:
+    Object& make(const std::string& name, Vec3 at, Object* parent = nullptr) {
+        Object& o = engine.world().create(name, parent);
+        o.localPosition = at;
+        o.addComponent<ContactLog>(log);
+        return o;
+    }
+    void frames(int count) {
+        engine.world().wakePending();
+        for (int i = 0; i < count; ++i) engine.runFrame(engine::InputFrame{}, 1.0 / 60);
+    }
+    std::vector<Hit> sortedLog() const {
+        std::vector<Hit> sorted = log;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    long hitsOf(const std::string& name) const {
+        return std::count_if(log.begin(), log.end(), [&](const Hit& h) { return h.self == name; });
+    }
+
+    std::vector<Hit> log;
+    engine::NullRenderBackend renderBackend;
+    engine::NullAudioBackend audioBackend;
+    engine::Engine engine{quietConfig(), renderBackend, audioBackend};
+};
+
+// What an object is to the physics: a body of some type with a collider, or a bare collider its code moves.
+struct Role {
+    std::optional<BodyType> body;
+    bool trigger = false;
+};
+const Role dynamicBody{BodyType::Dynamic}, staticBody{BodyType::Static}, kinematicBody{BodyType::Kinematic};
+const Role bareTrigger{std::nullopt, true}, bareSolid{};
+
+void give(Object& o, Role role, bool circle = false) {
+    if (role.body) o.addComponent<RigidBody>().type = *role.body;
+    engine::Collider& c = circle ? static_cast<engine::Collider&>(o.addComponent<CircleCollider>())
+                                 : o.addComponent<BoxCollider>();
+    c.isTrigger = role.trigger;
+}
+
+TEST_F(PhysicsTest, EachPairFiresOnceEachTimeItBeginsTouching) {
+    struct Case {
+        const char* name;
+        Role mover, still;
+        bool moverIsCircle;
+    };
+    const Case cases[] = {
+        {"dynamic body lands on a static body", dynamicBody, staticBody, false},
+        {"dynamic body lands on a bare solid collider", dynamicBody, bareSolid, false},
+        {"dynamic circle falls into a bare trigger", dynamicBody, bareTrigger, true},
+        {"bare trigger meets bare trigger", bareTrigger, bareTrigger, false},
+        {"bare trigger meets a kinematic body", bareTrigger, kinematicBody, false},
+        {"bare trigger meets a bare solid collider", bareTrigger, bareSolid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        const Vec3 apart{5, 0.95f, 0}, touching{0, 0.95f, 0}; // unit boxes overlapping by 5 cm
+        Object& mover = make("mover", apart);
+        Object& still = make("still", {});
+        give(mover, c.mover, c.moverIsCircle);
+        give(still, c.still);
+        const bool trigger = c.mover.trigger || c.still.trigger;
+        const std::vector<Hit> once{{"mover", "still", trigger}, {"still", "mover", trigger}};
+
+        frames(10);
+        EXPECT_TRUE(log.empty());
+        mover.localPosition = touching;
+        frames(10);
+        EXPECT_EQ(sortedLog(), once);
+        mover.localPosition = apart;
+        frames(10);
+        EXPECT_EQ(sortedLog(), once);
+        mover.localPosition = touching;
+        frames(10);
+        const std::vector<Hit> twice{once[0], once[0], once[1], once[1]};
+        EXPECT_EQ(sortedLog(), twice);
+
+        engine.world().destroy(mover);
+        engine.world().destroy(still);
+        frames(1);
+    }
+}
+
+TEST_F(PhysicsTest, ResizingWhileTouchingDoesNotBeginAgain) {
+    Object& grower = make("grower", {});
+    Object& other = make("other", {0.9f, 0, 0});
+    give(grower, bareTrigger);
+    give(other, bareTrigger);
+    for (int i = 0; i < 20; ++i) {
+        grower.localScale.x += 0.01f;
+        frames(1);
+    }
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(PhysicsTest, AnObjectDestroyedBeforeDeliveryHearsNoMore) {
+    // A bullet spent on its first hit must not hit the second obstacle too; both obstacles still feel it.
+    Object& bullet = make("bullet", {});
+    give(bullet, bareTrigger);
+    bullet.addComponent<DestroyOnTrigger>();
+    for (float x : {-0.4f, 0.4f}) {
+        Object& obstacle = make(x < 0 ? "left" : "right", {x, 0, 0});
+        give(obstacle, bareTrigger);
+        obstacle.getComponent<BoxCollider>()->size = {0.5f, 0.5f};
+    }
+    frames(2);
+    EXPECT_EQ(hitsOf("bullet"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"left", "bullet", true}), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"right", "bullet", true}), 1);
+}
+
+TEST_F(PhysicsTest, ColliderOrderAndPlacementAllMakeOneBody) {
+    struct Case {
+        const char* name;
+        void (*build)(PhysicsTest&, Object& root);
+        float restingY;
+        std::vector<Hit> hits; // sorted
+    };
+    const Case cases[] = {
+        {"body, then collider",
+         [](PhysicsTest&, Object& root) {
+             root.addComponent<RigidBody>();
+             root.addComponent<BoxCollider>();
+         },
+         0.5f,
+         {{"floor", "root", false}, {"root", "floor", false}}},
+        {"collider, then body",
+         [](PhysicsTest&, Object& root) {
+             root.addComponent<BoxCollider>();
+             root.addComponent<RigidBody>();
+         },
+         0.5f,
+         {{"floor", "root", false}, {"root", "floor", false}}},
+        {"body a frame after its collider",
+         [](PhysicsTest& t, Object& root) {
+             root.addComponent<BoxCollider>();
+             t.frames(1);
+             root.addComponent<RigidBody>();
+         },
+         0.5f,
+         {{"floor", "root", false}, {"root", "floor", false}}},
+        {"scaled collider on a child",
+         [](PhysicsTest& t, Object& root) {
+             root.addComponent<RigidBody>();
+             Object& child = t.make("child", {0, -1, 0}, &root);
+             child.localScale = {2, 2, 1};
+             child.addComponent<BoxCollider>();
+         },
+         // The child's contact reaches the body's object too.
+         2.0f,
+         {{"child", "floor", false}, {"floor", "child", false}, {"root", "floor", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Object& floor = make("floor", {0, -0.5f, 0});
+        floor.addComponent<BoxCollider>().size = {20, 1};
+        Object& root = make("root", {0, 4, 0});
+        c.build(*this, root);
+        frames(120);
+        EXPECT_NEAR(root.position().y, c.restingY, 0.02f);
+        EXPECT_EQ(engine.physics().bodyCount(), 2u);
+        EXPECT_EQ(sortedLog(), c.hits);
+
+        engine.world().destroy(floor);
+        engine.world().destroy(root);
+        frames(1);
+    }
+}
+
+TEST_F(PhysicsTest, GravityScaleSetsTheFallRate) {
+    for (float scale : {1.0f, 0.5f, 0.0f, -1.0f}) {
+        SCOPED_TRACE(scale);
+        Object& o = make("faller", {});
+        auto& body = o.addComponent<RigidBody>();
+        frames(2); // the body exists and has fallen a step; changes from here on still apply
+        body.gravityScale = scale;
+        body.setVelocity({});
+        frames(60);
+        EXPECT_NEAR(body.velocity().y, -9.81f * scale, 1e-3f);
+        engine.world().destroy(o);
+        frames(1);
+    }
+}
+
+class MoveRight : public engine::Component {
+public:
+    void update(float dt) override { object().localPosition.x += dt; }
+};
+
+TEST_F(PhysicsTest, VelocitySurvivesCodeMovingTheObject) {
+    Object& runner = make("runner", {});
+    runner.addComponent<MoveRight>();
+    auto& body = runner.addComponent<RigidBody>();
+    runner.addComponent<BoxCollider>();
+    frames(0);
+    body.setVelocity({2, 5});
+    frames(60);
+    EXPECT_NEAR(runner.position().x, 2 * 1.0f + 1.0f, 1e-3f); // a second at 2 m/s, plus 1 m moved by code
+    EXPECT_NEAR(body.velocity().x, 2, 1e-3f);
+    EXPECT_NEAR(body.velocity().y, 5 - 9.81f, 1e-3f);
+}
+
+class Push : public engine::Component {
+public:
+    void physicsStep(float) override { object().getComponent<RigidBody>()->addForce({4, 0}); }
+};
+
+TEST_F(PhysicsTest, ForceAcceleratesByMass) {
+    Object& o = make("pushed", {});
+    auto& body = o.addComponent<RigidBody>();
+    body.gravityScale = 0;
+    body.mass = 2;
+    o.addComponent<BoxCollider>();
+    o.addComponent<Push>();
+    frames(60);
+    EXPECT_NEAR(body.velocity().x, 4.0f / 2 * 1.0f, 1e-3f); // a = F / m, for a second
+}
+
+TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {
+    Object& floor = make("floor", {0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {20, 1};
+    floor.setActive(false);
+    Object& ball = make("ball", {0, 1, 0});
+    give(ball, dynamicBody, true);
+    Object& parked = make("parked", {3, 1, 0});
+    give(parked, dynamicBody);
+    parked.setActive(false);
+    frames(60);
+    EXPECT_LT(ball.position().y, -2);
+    EXPECT_EQ(parked.position().y, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(engine.physics().bodyCount(), 1u);
+}
+
+TEST_F(PhysicsTest, AnObjectsOwnCollidersNeverTouch) {
+    Object& o = make("boss", {});
+    give(o, bareTrigger);
+    o.addComponent<BoxCollider>();
+    give(make("hitbox", {0.2f, 0, 0}, &o), bareTrigger);
+    frames(5);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTest, RemovedComponentsFreeTheirBodies) {
+    Object& a = make("a", {});
+    give(a, dynamicBody);
+    Object& b = make("b", {5, 0, 0});
+    give(b, bareTrigger);
+    Object& holder = make("holder", {10, 0, 0});
+    holder.addComponent<RigidBody>();
+    Object& held = make("held", {}, &holder);
+    give(held, dynamicBody);
+    frames(2);
+    EXPECT_EQ(engine.physics().bodyCount(), 4u);
+    engine.world().destroy(a);
+    // Without its own body, the held collider rides the holder's.
+    held.getComponent<RigidBody>()->setEnabled(false);
+    frames(2);
+    EXPECT_EQ(engine.physics().bodyCount(), 2u);
+    engine.shutdown();
+    EXPECT_EQ(engine.physics().bodyCount(), 0u);
+}
+
+} // namespace
