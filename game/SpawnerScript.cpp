@@ -1,9 +1,68 @@
 #include "game/SpawnerScript.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Preferences.h"
+#include "engine/random/Random.h"
 #include "game/GameStateManager.h"
+#include "game/Modes.h"
+#include "game/SavedState.h"
+#include "game/ZerazuScript.h"
+#include "game/hostiles/SpaceBullets.h"
+
+#include <algorithm>
 
 namespace quorzy {
 
-void SpawnerScript::onFirstActive() { GameStateManager::GameState = GameState::Intro; }
+namespace {
+constexpr int kMegaTemplateCount = 2;
+}
+
+void SpawnerScript::onFirstActive() {
+    GameStateManager::GameState = GameState::Intro;
+    player = object().world().find("Zerazu");
+    check = engine().prefs().getString(keys::kMode);
+    Spawn();
+}
+
+void SpawnerScript::update(float) {
+    check = engine().prefs().getString(keys::kMode);
+    if (ZerazuScript::instance) ZerazuScript::instance->boss = bossBattle;
+}
+
+const engine::Template* SpawnerScript::pickTemplate() {
+    const int count = static_cast<int>(SpawnObjects.size());
+    int index = 0;
+    // A scene with fewer templates than the mode draws from uses the ones it has.
+    if (check == modes::kPlayAndEarn)
+        index = engine().random().range(0, count);
+    else if (check == modes::kMega)
+        index = engine().random().range(0, std::min(kMegaTemplateCount, count));
+    if (index >= count) return nullptr;
+    return &SpawnObjects[static_cast<std::size_t>(index)];
+}
+
+void SpawnerScript::Spawn() {
+    if (!bossBattle && GameStateManager::GameState == GameState::Playing) {
+        engine::Random& random = engine().random();
+        y = random.range(-1.0f, 1.5f);
+        SpawnObject = pickTemplate();
+        if (SpawnObject && *SpawnObject) {
+            engine::Vec3 at = object().position();
+            at.y += y;
+            engine::Object& spawned = object().world().instantiate(*SpawnObject, at);
+            if (auto* flying = spawned.getComponent<SpaceBullets>()) flying->speed = speedIncrements;
+            if (speedIncrements < kSpeedCap) speedIncrements += kSpeedStep;
+        }
+    }
+    invoke("Spawn", engine().random().range(timeMin, timeMax), [this] { Spawn(); });
+}
+
+void SpawnerScript::spawnBoss() {
+    // Until the level has a boss template, reaching a threshold starts no battle.
+    if (!boss) return;
+    bossBattle = true;
+    object().world().instantiate(boss, object().position(), &object());
+}
 
 } // namespace quorzy

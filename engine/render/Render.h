@@ -21,6 +21,9 @@ public:
     int sortOrder = 0;
     Color color;
     bool flipX = false;
+    // Scrolls the texture sideways: the image starts this fraction of its width in and wraps around
+    // (wrapped to 0..1 when drawn).
+    float uvOffsetX = 0;
 };
 
 // The view: centred on its object, `orthographicSize` world units from the centre to the top edge.
@@ -40,6 +43,7 @@ struct DrawCommand {
     float rotation = 0; // degrees, counter-clockwise on screen
     Color color;
     float fill = 1;     // horizontal fill for images, 0..1
+    float u0 = 0;       // first source column drawn, as a fraction of the image width; columns u0 .. u0 + fill
     bool flipX = false;
     int fontSize = 0;   // pixels, for Kind::Text
     Align align = Align::Center;

@@ -5,8 +5,31 @@
 #include "engine/ui/UI.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+
+// A sprite whose texture is scrolled by `offset` is drawn in two pieces: the image from the offset to its
+// right edge on the left of the rect, then the image's start filling the rest.
+void appendScrolled(RenderList& list, DrawCommand cmd, float offset) {
+    const float u = offset - std::floor(offset);
+    if (u <= 0 || u >= 1) {
+        list.commands.push_back(std::move(cmd));
+        return;
+    }
+    DrawCommand tail = cmd;
+    cmd.u0 = u;
+    cmd.fill = 1 - u;
+    tail.u0 = 0;
+    tail.fill = u;
+    tail.x += cmd.w * cmd.fill;
+    list.commands.push_back(std::move(cmd));
+    list.commands.push_back(std::move(tail));
+}
+
+} // namespace
 
 Vec2 Renderer::worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSize, const Screen& screen) {
     const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * orthographicSize);
@@ -49,7 +72,7 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.rotation = o.rotation();
             cmd.color = s->color;
             cmd.flipX = s->flipX != (scale.x < 0);
-            list_.commands.push_back(std::move(cmd));
+            appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
     }
     appendUi(world, screen, list_);

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::sdl {
@@ -55,10 +56,12 @@ void Canvas::sprite(const DrawCommand& c) {
     if (!texture) return quad(c, kMissing);
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const float fill = clamp01(c.fill);
-    // The fill cuts the image as seen on screen: flipped, its right part shows on the left.
-    const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * fill));
-    const SDL_Rect src{c.flipX ? tw - sw : 0, 0, sw, th};
+    const float u0 = clamp01(c.u0);
+    const float fill = std::min(clamp01(c.fill), 1 - u0);
+    // Source columns u0 .. u0 + fill, as seen on screen: flipped, they are counted from the right.
+    const int sx = static_cast<int>(std::lround(static_cast<float>(tw) * u0));
+    const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * (u0 + fill))) - sx;
+    const SDL_Rect src{c.flipX ? tw - sx - sw : sx, 0, sw, th};
     const SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
