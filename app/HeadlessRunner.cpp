@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
 
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,7 @@ int runHeadless(const Options& options) {
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;
     engine::Engine engine(engineConfig(options, options.width, options.height, 96), render, audio);
+    if (options.date) engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(*options.date)));
     if (auto started = startGame(engine, options); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;

@@ -44,6 +44,7 @@ const char* usage() {
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
            "  --size WxH              window (or headless screen) size in pixels (default 1280x720)\n"
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
+           "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today)\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
 }
@@ -102,6 +103,10 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
                 !parseInteger(v->substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
                 o.height > 16384)
                 return bad("needs WIDTHxHEIGHT, each 64 to 16384");
+        } else if (flag == "--date") {
+            const std::string* v = value();
+            o.date = v ? engine::parseCalendarDate(*v) : std::nullopt;
+            if (!o.date) return bad("needs a date YYYY-MM-DD");
         } else {
             return Error{"unknown option '" + flag + "'"};
         }

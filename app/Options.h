@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quorzy.
 #include "engine/core/Result.h"
+#include "engine/time/WallClock.h"
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<engine::CalendarDate> date; // headless: the local date the game sees
 };
 
 // Parses argv; an unknown flag or a bad value is an error naming it.

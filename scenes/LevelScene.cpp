@@ -14,6 +14,7 @@
 #include "game/scenery/MovePlanets.h"
 #include "scenes/Theme.h"
 #include "scenes/LevelHud.h"
+#include "scenes/ProgressionBuilders.h"
 #include "scenes/UiBuilders.h"
 
 namespace quorzy::scenes {
@@ -126,6 +127,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     gameUi.addComponent<GameUI>();
 
     const Hud hud = buildHud(world, theme);
+    buildProgressionManagers(world);
     zerazu.FlyAudioClip = {"fly"};
     zerazu.DeathAudioClip = {"death"};
     zerazu.ScoredAudioClip = {"scored"};

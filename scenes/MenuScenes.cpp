@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/ProgressionBuilders.h"
 #include "scenes/SceneTable.h"
 #include "scenes/UiBuilders.h"
 
@@ -45,6 +46,7 @@ void buildMainMenu(engine::Engine& engine) {
                    {{0.5f, 0.68f}, {-375.0f + 250.0f * static_cast<float>(i), 0}, {220, 76}}, labels[i],
                    [&scenes, scene] { scenes.load(scene); });
     }
+    buildProgressionMenu(world, canvas);
 }
 
 void buildMultiplayerPlaceholder(engine::Engine& engine) {

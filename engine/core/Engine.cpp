@@ -15,6 +15,7 @@
 #include "engine/sequence/Invoker.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
 #include "engine/ui/UI.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ Engine::Engine(const EngineConfig& config, RenderBackend& renderBackend, AudioBa
     app_ = std::make_unique<Application>(config.version);
     web_ = std::make_unique<OfflineWebClient>();
     credentials_ = std::make_unique<MemoryCredentialStore>();
+    wallClock_ = std::make_unique<SystemWallClock>();
     input_ = std::make_unique<Input>();
     sequences_ = std::make_unique<SequenceRunner>(*time_);
     invoker_ = std::make_unique<Invoker>(*time_);
@@ -82,6 +84,8 @@ void Engine::runFrame(const InputFrame& frame, double frameSeconds) {
 }
 
 void Engine::setWeb(std::unique_ptr<WebClient> web) { web_ = std::move(web); }
+
+void Engine::setWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
 
 void Engine::setCredentials(std::unique_ptr<CredentialStore> credentials) { credentials_ = std::move(credentials); }
 

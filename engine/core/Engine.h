@@ -26,6 +26,7 @@ class Preferences;
 class Application;
 class WebClient;
 class CredentialStore;
+class WallClock;
 struct Screen;
 
 struct EngineConfig {
@@ -66,6 +67,9 @@ public:
     CredentialStore& credentials() { return *credentials_; }
     void setWeb(std::unique_ptr<WebClient> web);
     void setCredentials(std::unique_ptr<CredentialStore> credentials);
+    // The local date and time of the device; tests and headless runs may install a fixed one.
+    WallClock& wallClock() { return *wallClock_; }
+    void setWallClock(std::unique_ptr<WallClock> clock);
 
     // Runs one frame: `frameSeconds` of unscaled time has passed and `input` is this frame's input.
     void runFrame(const InputFrame& input, double frameSeconds);
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<WebClient> web_; // declared before sequences_ and world_, so it outlives their requests
     std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SequenceRunner> sequences_;
     std::unique_ptr<Invoker> invoker_;

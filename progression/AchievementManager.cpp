@@ -1,0 +1,73 @@
+#include "progression/AchievementManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ZerazuScript.h"
+#include "progression/AchievementListView.h"
+#include "progression/AchievementSave.h"
+
+#include <algorithm>
+
+namespace quorzy {
+
+void AchievementManager::onCreate() { engine::keepOneInstance(Instance, *this); }
+
+void AchievementManager::onDestroy() { engine::releaseInstance(Instance, *this); }
+
+void AchievementManager::onFirstActive() {
+    redo.markDone();
+    LoadAchievements();
+    PopulateAchievementList();
+}
+
+void AchievementManager::update(float) {
+    if (!redo.due(engine().scenes().activeIndex())) return;
+    LoadAchievements();
+    PopulateAchievementList();
+}
+
+void AchievementManager::UpdateAchievement(const std::string& achievementName, int progress) {
+    const auto found = std::find_if(achievements.begin(), achievements.end(),
+                                    [&](const Achievement& a) { return a.name == achievementName; });
+    if (found == achievements.end() || progress < 0) return;
+    Achievement& a = *found;
+    const long long reached = static_cast<long long>(a.currentProgress) + progress;
+    if (reached < a.targetProgress) {
+        a.currentProgress = static_cast<int>(reached);
+        a.status = AchievementStatus::InProgress;
+    } else {
+        a.currentProgress = a.targetProgress;
+        if (a.status != AchievementStatus::Achieved) {
+            a.status = AchievementStatus::Achieved;
+            // The pop-up grants the reward; without an avatar (in the menu) the completion is only recorded.
+            if (ZerazuScript::instance) ZerazuScript::instance->PopupPanel(false, achievementName);
+        }
+    }
+    if (engine().scenes().activeIndex() == MenuReload::kMainMenuIndex) UpdateAchievementUI();
+    // The completion and its reward reach the disk together.
+    SaveAchievements();
+}
+
+void AchievementManager::UpdateAchievementUI() {
+    if (AchievementListView::current) AchievementListView::current->refresh(achievements);
+}
+
+void AchievementManager::Refresh() { PopulateAchievementList(); }
+
+void AchievementManager::PopulateAchievementList() {
+    if (AchievementListView::current) AchievementListView::current->populate(achievements);
+}
+
+void AchievementManager::LoadAchievements() {
+    const std::vector<int> unusable = loadAchievements(engine().prefs(), achievements);
+    if (unusable.empty()) return;
+    std::string positions;
+    for (int i : unusable) positions += " " + std::to_string(i);
+    engine().log().line("Achievements: unusable saved progress at position" + positions + "; those start afresh");
+}
+
+void AchievementManager::SaveAchievements() { saveAchievements(engine().prefs(), achievements); }
+
+} // namespace quorzy
