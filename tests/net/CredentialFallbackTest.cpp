@@ -28,7 +28,7 @@ TEST(NetCredentialFallback, WithoutDBusKeepsValuesInMemoryWithOneLogLine) {
     ::unsetenv("DISPLAY");
     engine::Log log;
     log.setEcho(false);
-    engine::SecretCredentialStore store(log);
+    engine::SecretCredentialStore store(log, "test-profile");
     const std::string secret = "fallback-secret-7f3a";
     store.set("Token", secret);
     store.set("password", "fallback-pw-9c1d");

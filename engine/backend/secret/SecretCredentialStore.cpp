@@ -11,7 +11,9 @@ namespace {
 const SecretSchema* schema() {
     static const SecretSchema s = {"org.quorzy.Credentials",
                                    SECRET_SCHEMA_NONE,
-                                   {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                   {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                    {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                    {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
                                    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &s;
 }
@@ -34,7 +36,7 @@ std::string SecretCredentialStore::get(std::string_view key) {
     if (!inMemory_) {
         GError* error = nullptr;
         const std::string k(key);
-        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "key", k.c_str(), nullptr);
+        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) {
             std::string copy = value ? value : "";
             secret_password_free(value);
@@ -48,9 +50,9 @@ std::string SecretCredentialStore::get(std::string_view key) {
 void SecretCredentialStore::set(std::string_view key, std::string_view value) {
     if (!inMemory_) {
         GError* error = nullptr;
-        const std::string k(key), v(value), label = "Quorzy Mellox " + k;
+        const std::string k(key), v(value), label = "Quorzy Mellox " + k + " (" + profile_ + ")";
         secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr, &error,
-                                   "key", k.c_str(), nullptr);
+                                   "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) return;
         fallBack(consume(error));
     }
@@ -61,7 +63,7 @@ void SecretCredentialStore::remove(std::string_view key) {
     if (!inMemory_) {
         GError* error = nullptr;
         const std::string k(key);
-        secret_password_clear_sync(schema(), nullptr, &error, "key", k.c_str(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) return;
         fallBack(consume(error));
     }

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop credential store: the Secret Service (gnome-keyring, KWallet) through libsecret, one item
-// per key in the default collection. When no Secret Service answers, the values are kept in memory for
+// per key in the default collection, scoped to one profile (the game's data folder) so separate data
+// folders keep separate logins. When no Secret Service answers, the values are kept in memory for
 // this run only and one line says so; they are never written anywhere else or logged.
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/MemoryCredentialStore.h"
+
+#include <string>
 
 namespace engine {
 
@@ -11,7 +14,7 @@ class Log;
 
 class SecretCredentialStore final : public CredentialStore {
 public:
-    explicit SecretCredentialStore(Log& log) : log_(log) {}
+    SecretCredentialStore(Log& log, std::string profile) : log_(log), profile_(std::move(profile)) {}
 
     std::string get(std::string_view key) override;
     void set(std::string_view key, std::string_view value) override;
@@ -25,6 +28,7 @@ private:
     void fallBack(const std::string& why);
 
     Log& log_;
+    std::string profile_;
     bool inMemory_ = false;
     MemoryCredentialStore memory_;
 };
