@@ -28,6 +28,7 @@ int boundSocket(int& port) {
 
 RecordingServer::RecordingServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_.set_tcp_nodelay(true);
     auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         CannedReply canned;
         {
