@@ -55,7 +55,7 @@ WallClock::TimePoint localTime(CalendarDate date, int hour, int minute, int seco
 
 std::string formatLocalDateTime(WallClock::TimePoint at) {
     const std::tm local = toLocal(at);
-    char text[32];
+    char text[80]; // room for any int the fields may hold
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
