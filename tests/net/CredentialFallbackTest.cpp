@@ -41,7 +41,9 @@ TEST(NetCredentialFallback, WithoutDBusKeepsValuesInMemoryWithOneLogLine) {
     EXPECT_NE(log.lines()[0].find("in memory for this run only"), std::string::npos);
     EXPECT_EQ(log.lines()[0].find(secret), std::string::npos);
     for (const char* dir : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        if (const char* path = std::getenv(dir); path && *path) EXPECT_FALSE(anyFileHolds(path, secret)) << dir;
+        if (const char* path = std::getenv(dir); path && *path) {
+            EXPECT_FALSE(anyFileHolds(path, secret)) << dir;
+        }
 }
 
 } // namespace
