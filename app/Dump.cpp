@@ -9,7 +9,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/GameStateManager.h"
+#include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
+#include "game/score/ScoreAddingManager.h"
+#include "game/score/ScoreManagerScript.h"
 
 namespace quorzy::app {
 
@@ -26,8 +29,20 @@ nlohmann::json snapshot(engine::Engine& engine) {
                          {"y", p.y},
                          {"vy", body ? body->velocity().y : 0.0f},
                          {"health", avatar->Health},
-                         {"dead", avatar->Death}};
+                         {"dead", avatar->Death},
+                         {"xSpeed", avatar->XSpeed}};
     }
+    if (const ScoreAddingManager* score = ScoreAddingManager::instance) {
+        out["score"] = score->myScore;
+        out["scoreAPI"] = score->ScoreAPI;
+        out["highScore"] = score->myHighScore;
+        out["peanutPoint"] = score->peanutPoint;
+        out["bossSpawnPoints"] = score->bossSpawnPoints;
+    }
+    out["gapScore"] = ScoreManagerScript::Score;
+    if (const auto* spawner = engine.world().findComponent<SpawnerScript>())
+        out["spawner"] = {{"nextSpeed", spawner->nextSpeed()}, {"bossBattle", spawner->bossBattle}};
+    out["objectCount"] = engine.world().objectCount();
     out["prefs"] = engine.prefs().values();
     nlohmann::json objects = nlohmann::json::array();
     for (const auto& o : engine.world().objects()) {

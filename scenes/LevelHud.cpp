@@ -12,6 +12,39 @@ namespace quorzy::scenes {
 
 using engine::Object;
 
+namespace {
+
+// An image that only shows: taps on it still reach the game.
+Object& decor(Object& image) {
+    image.getComponent<engine::UIImage>()->raycastTarget = false;
+    return image;
+}
+
+void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
+    hud.score = &makeText(world, canvas, "ScoreText", {{0, 0}, {24, 74}, {300, 48}, {0, 0}}, "0", 40, theme.hudText,
+                          engine::DrawCommand::Align::Left);
+    makeText(world, canvas, "HighScoreLabel", {{0, 0}, {24, 124}, {90, 32}, {0, 0}}, "Best", 26, theme.hudText,
+             engine::DrawCommand::Align::Left);
+    hud.highScore = &makeText(world, canvas, "HighScoreText", {{0, 0}, {100, 124}, {220, 32}, {0, 0}}, "0", 26,
+                              theme.hudText, engine::DrawCommand::Align::Left);
+    Object& gaps = decor(makeImage(world, canvas, "GapScore", {{0.5f, 0}, {0, 84}, {3 * 40, 56}, {0.5f, 0}}, "",
+                                   {0, 0, 0, 0}));
+    for (int i = 0; i < 3; ++i) {
+        const float x = 100 - 40 * static_cast<float>(i); // units on the right
+        hud.gapDigits[static_cast<std::size_t>(i)] =
+            decor(makeImage(world, gaps, "GapDigit" + std::to_string(i), {{0, 0.5f}, {x, 0}, {36, 52}}, "ui/digits/digit0"))
+                .getComponent<engine::UIImage>();
+    }
+    hud.peanutPanel = &decor(makeImage(world, canvas, "PeanutPanel", {{1, 0}, {-24, 80}, {200, 52}, {1, 0}},
+                                       "ui/panel", {1, 1, 0.8f, 0.85f}));
+    decor(makeImage(world, *hud.peanutPanel, "PeanutPointIcon", {{0, 0.5f}, {30, 0}, {40, 40}}, "ui/peanut"));
+    hud.peanutPoints = &makeText(world, *hud.peanutPanel, "PeanutPointText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}},
+                                 "0", 30, theme.hudText, engine::DrawCommand::Align::Right);
+    hud.peanutPanel->setActive(false);
+}
+
+} // namespace
+
 Hud buildHud(engine::World& world, const Theme& theme) {
     Hud hud;
     Object& canvas = makeCanvas(world);
@@ -64,6 +97,8 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     makeText(world, *hud.completionPopup, "CompletionKind", {{0.5f, 0.3f}, {}, {480, 50}}, "", 34, {1, 0.85f, 0.2f, 1});
     makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
     hud.completionPopup->setActive(false);
+
+    buildScoreTexts(world, canvas, theme, hud);
     return hud;
 }
 

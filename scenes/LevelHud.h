@@ -1,9 +1,11 @@
 #pragma once
 // The level's screen-space UI: hearts, peanut counter, MEGA letter slots, the intro and booster panels.
+#include <array>
 #include <vector>
 
 namespace engine {
 class Object;
+class UIImage;
 class UIText;
 class World;
 } // namespace engine
@@ -20,7 +22,12 @@ struct Hud {
     engine::Object* boosterPanel = nullptr;
     engine::UIText* peanuts = nullptr;
     engine::Object* completionPopup = nullptr;
-};
+    // The score, the best score, the game-over score, the gap counter's digits (units, tens, hundreds)
+    // and the panel with this attempt's peanuts.
+    engine::UIText* score = nullptr;
+    engine::UIText* highScore = nullptr;
+    engine::UIText* gameOverScore = nullptr;
+    std::array<engine::UIImage*, 3> gapDigits{};
 
 Hud buildHud(engine::World& world, const Theme& theme);
 

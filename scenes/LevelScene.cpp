@@ -12,6 +12,13 @@
 #include "game/ZerazuScript.h"
 #include "game/scenery/FloorMoveScript.h"
 #include "game/scenery/MovePlanets.h"
+#include "game/scenery/ParallexEffectScript.h"
+#include "game/scenery/RandomBackgroundScript.h"
+#include "game/score/ScoreAddingManager.h"
+#include "game/score/ScoreManagerScript.h"
+#include "game/spawning/PeanutsSpawner.h"
+#include "game/spawning/PipeDestroyerScript.h"
+#include "scenes/LevelTemplates.h"
 #include "scenes/Theme.h"
 #include "scenes/LevelHud.h"
 #include "scenes/ProgressionBuilders.h"
@@ -29,26 +36,24 @@ constexpr int kCharacterCount = 4;
 constexpr float kFloorTop = -1.9f;
 constexpr float kFloorHeight = 1.2f;
 constexpr engine::Vec3 kAvatarStart{0, 0.5f, 0};
-
-// Sort orders of the world layers.
-enum Layer { kBackgroundLayer = -100, kPlanetLayer = -50, kFloorLayer = 10, kAvatarLayer = 50, kEffectLayer = 60 };
-
-Object& addSprite(World& world, Object* parent, std::string name, std::string sprite, Vec2 size, int layer) {
-    Object& o = world.create(std::move(name), parent);
-    auto& s = o.addComponent<engine::SpriteRenderer>();
-    s.sprite = std::move(sprite);
-    s.size = size;
-    s.sortOrder = layer;
-    return o;
-}
+constexpr float kBackgroundScroll = 0.01f; // background widths per second
+// Along the camera's x: where obstacles appear, where they score (just behind the avatar, which flies
+// 2.5 units behind the view's centre) and where they are cleaned up (out of every view).
+constexpr engine::Vec3 kSpawnPoint{7, 0, 10};
+constexpr engine::Vec3 kBonusSpawnPoint{6, 0, 10};
+constexpr float kScoreTriggerX = -3;
+constexpr float kCleanUpX = -8;
+constexpr float kZoneHeight = 40; // tall enough for anything that falls while it flies past
 
 Object& buildCamera(World& world, const Theme& theme) {
     Object& camera = world.create("Main Camera");
     camera.tag = "MainCamera";
     camera.localPosition = {kAvatarStart.x + 2.5f, 0, -10};
     camera.addComponent<engine::Camera>().background = theme.sky;
-    // The background rides with the camera and covers the tallest (tablet) view.
-    addSprite(world, &camera, "Background", theme.sprite("background"), {12, 6}, kBackgroundLayer);
+    // The background rides with the camera, covers the tallest (tablet) view and scrolls its texture.
+    Object& background = makeSprite(world, &camera, "Background", theme.sprite("background"), {12, 6}, kBackgroundLayer);
+    background.addComponent<RandomBackgroundScript>().Backgrounds = {theme.sprite("background")};
+    background.addComponent<ParallexEffectScript>().speed = kBackgroundScroll;
     return camera;
 }
 
@@ -60,7 +65,7 @@ void buildFloor(World& world, Object& camera, const Theme& theme) {
     Object& strip = world.create("FloorStrip", &floor);
     strip.addComponent<FloorMoveScript>();
     for (int i = 0; i < 8; ++i) {
-        Object& tile = addSprite(world, &strip, "FloorTile", theme.sprite("floor"),
+        Object& tile = makeSprite(world, &strip, "FloorTile", theme.sprite("floor"),
                                  {FloorMoveScript::kRepeatLength + 0.02f, kFloorHeight}, kFloorLayer);
         tile.localPosition.x = FloorMoveScript::kRepeatLength * static_cast<float>(i - 3);
     }
@@ -73,7 +78,7 @@ void buildPlanets(World& world, Object& camera, const Theme& theme) {
         float speedFactor;
     } planets[] = {{"planet0", {4, 1.6f, 0}, 1.0f}, {"planet1", {12, 0.6f, 0}, 0.6f}};
     for (const auto& p : planets) {
-        Object& planet = addSprite(world, nullptr, p.sprite, theme.sprite(p.sprite), {1.2f, 1.2f}, kPlanetLayer);
+        Object& planet = makeSprite(world, nullptr, p.sprite, theme.sprite(p.sprite), {1.2f, 1.2f}, kPlanetLayer);
         planet.localPosition = p.start;
         auto& drift = planet.addComponent<MovePlanets>();
         drift.target = &camera;
@@ -100,10 +105,60 @@ Object& buildAvatar(World& world) {
     body.mass = 1;
     avatar.addComponent<engine::CircleCollider>().radius = 0.26f;
     avatar.addComponent<engine::AudioSource>();
-    addSprite(world, &avatar, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
+    makeSprite(world, &avatar, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
     Object& jumpPos = world.create("JumpParticlePos", &avatar);
     jumpPos.localPosition = {-0.25f, -0.3f, 0};
     return avatar;
+}
+
+Object& buildZone(World& world, Object& camera, std::string name, std::string tag, float x) {
+    Object& zone = world.create(std::move(name), &camera);
+    zone.tag = std::move(tag);
+    zone.localPosition = {x, 0, 10};
+    auto& box = zone.addComponent<engine::BoxCollider>();
+    box.size = {0.2f, kZoneHeight};
+    box.isTrigger = true;
+    return zone;
+}
+
+SpawnerScript& buildSpawning(World& world, Object& camera, const Theme& theme, const LevelTemplates& templates) {
+    Object& spawnPoint = world.create("Spawner", &camera);
+    spawnPoint.localPosition = kSpawnPoint;
+    auto& spawner = spawnPoint.addComponent<SpawnerScript>();
+    spawner.SpawnObjects = templates.obstacles;
+    spawner.peanutTemplate = templates.peanut;
+    spawner.timeMin = theme.spawnTimeMin;
+    spawner.timeMax = theme.spawnTimeMax;
+    spawner.voices = {{"powerup"}};
+
+    Object& bonus = world.create("PeanutsSpawner", &camera);
+    bonus.localPosition = kBonusSpawnPoint;
+    bonus.addComponent<PeanutsSpawner>().peanuts = templates.bonusPeanuts;
+
+    buildZone(world, camera, "ScoreTrigger", "ScoreTrigger", kScoreTriggerX);
+    buildZone(world, camera, "PipeDestroyer", "Untagged", kCleanUpX).addComponent<PipeDestroyerScript>();
+    return spawner;
+}
+
+void buildScore(World& world, const Hud& hud, SpawnerScript& spawner) {
+    Object& manager = world.create("ScoreManager");
+    manager.addComponent<engine::AudioSource>();
+    auto& score = manager.addComponent<ScoreAddingManager>();
+    score.SS = &spawner;
+    score.myScoreText = hud.score;
+    score.myHighScoreText = hud.highScore;
+    score.peanutPointText = hud.peanutPoints;
+    score.gameOverScore = hud.gameOverScore;
+    score.peanutPanel = hud.peanutPanel;
+    score.score = {"scored"};
+    score.peanutScore = {"powerup"};
+    score.TenPointsSound = {"powerup"};
+
+    auto& gaps = manager.addComponent<ScoreManagerScript>();
+    gaps.Units = hud.gapDigits[0];
+    gaps.Tens = hud.gapDigits[1];
+    gaps.Hundreds = hud.gapDigits[2];
+    for (int d = 0; d < 10; ++d) gaps.numberSprites.push_back("ui/digits/digit" + std::to_string(d));
 }
 
 } // namespace
@@ -119,14 +174,14 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     buildFloor(world, camera, theme);
     buildPlanets(world, camera, theme);
 
-    Object& spawner = world.create("Spawner", &camera);
-    spawner.localPosition = {7, 0, 10};
-    spawner.addComponent<SpawnerScript>();
+    const LevelTemplates templates = levelTemplates(theme);
+    SpawnerScript& spawner = buildSpawning(world, camera, theme, templates);
 
     Object& gameUi = world.create("GameUI");
     gameUi.addComponent<GameUI>();
 
     const Hud hud = buildHud(world, theme);
+    buildScore(world, hud, spawner);
     buildProgressionManagers(world);
     zerazu.FlyAudioClip = {"fly"};
     zerazu.DeathAudioClip = {"death"};

@@ -12,6 +12,9 @@ struct Theme {
     engine::Color hudText;    // score and peanut texts
     float planetSpeed = 0.3f;
     std::string introHint;    // the intro panel's line
+    float spawnTimeMin = 0.7f; // range of the delay between obstacles, seconds
+    float spawnTimeMax = 2;
+    bool meteoroids = false;  // falling fireballs among the Play & Earn obstacles
     std::string sprite(const std::string& name) const { return "themes/" + folder + "/" + name; }
 };
 

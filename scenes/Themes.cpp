@@ -8,7 +8,7 @@ const Theme& levelTheme() {
 }
 
 const Theme& spaceTheme() {
-    static const Theme theme{"space", {0.04f, 0.03f, 0.12f, 1}, {0.85f, 0.95f, 1, 1}, 0.45f, "Tap to fly through space"};
+    static const Theme theme{"space", {0.04f, 0.03f, 0.12f, 1}, {0.85f, 0.95f, 1, 1}, 0.45f, "Tap to fly through space", 0.7f, 1.8f};
     return theme;
 }
 
@@ -18,7 +18,7 @@ const Theme& beachTheme() {
 }
 
 const Theme& hellTheme() {
-    static const Theme theme{"hell", {0.3f, 0.05f, 0.03f, 1}, {1, 0.9f, 0.7f, 1}, 0.35f, "Tap to fly over the lava"};
+    static const Theme theme{"hell", {0.3f, 0.05f, 0.03f, 1}, {1, 0.9f, 0.7f, 1}, 0.35f, "Tap to fly over the lava", 0.6f, 1.8f, true};
     return theme;
 }
 

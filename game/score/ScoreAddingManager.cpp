@@ -69,6 +69,7 @@ void ScoreAddingManager::onFirstActive() {
     if (myScore > 0) bossSpawnPoints = saturatingAdd(bossSpawnPoints, saturatingAdd(myScore, scoreMultiplier * 100 + kBossGap));
     show(myScoreText, myScore);
     show(myHighScoreText, myHighScore);
+    if (peanutPanel) peanutPanel->setActive(prefs.getString(keys::kMode) == modes::kPlayAndEarn);
 }
 
 void ScoreAddingManager::update(float) {

@@ -1,0 +1,148 @@
+#include "scenes/LevelTemplates.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "game/hostiles/MateoroidEnemy.h"
+#include "game/hostiles/SpaceBullets.h"
+#include "scenes/Theme.h"
+
+namespace quorzy::scenes {
+
+using engine::Object;
+using engine::World;
+
+namespace {
+
+constexpr float kGapHeight = 1.4f;
+constexpr engine::Vec2 kPipeSize{0.6f, 4};
+constexpr engine::Vec2 kGlompSize{0.6f, 0.6f};
+constexpr float kGlompRadius = 0.24f;
+constexpr int kGlompLooks = 4;
+constexpr float kPeanutSize = 0.4f;
+// Pickups and groups that nothing else removes leave on their own once the avatar is long past.
+constexpr float kDropSeconds = 12;
+constexpr float kBonusGroupSeconds = 20;
+
+void addTrigger(Object& o, engine::Vec2 size) {
+    auto& box = o.addComponent<engine::BoxCollider>();
+    box.size = size;
+    box.isTrigger = true;
+}
+
+void addCircleTrigger(Object& o, float radius) {
+    auto& circle = o.addComponent<engine::CircleCollider>();
+    circle.radius = radius;
+    circle.isTrigger = true;
+}
+
+Object& buildPeanut(World& world, Object* parent) {
+    Object& peanut = makeSprite(world, parent, "Peanut", "ui/peanut", {kPeanutSize, kPeanutSize}, kPickupLayer);
+    peanut.tag = "peanut";
+    addCircleTrigger(peanut, kPeanutSize / 2);
+    return peanut;
+}
+
+Object& buildBonusPeanuts(World& world) {
+    Object& group = world.create("BonusPeanuts");
+    const engine::Vec2 places[] = {{0, 0}, {0.6f, 0.3f}, {1.2f, 0.5f}, {1.8f, 0.3f}, {2.4f, 0}};
+    for (engine::Vec2 at : places) buildPeanut(world, &group).localPosition = {at.x, at.y, 0};
+    world.destroy(group, kBonusGroupSeconds);
+    return group;
+}
+
+Object& buildExplosion(World& world) {
+    Object& effect = makeSprite(world, nullptr, "EnemyExplosion", "ui/puff", {0.7f, 0.7f}, kEffectLayer);
+    effect.getComponent<engine::SpriteRenderer>()->color = {1, 0.6f, 0.2f, 0.9f};
+    return effect;
+}
+
+// The Play & Earn drops; plain pickups that float where the enemy fell.
+engine::Template dropTemplate(std::string name, std::string sprite, engine::Color color) {
+    return [name = std::move(name), sprite = std::move(sprite), color](World& world) -> Object& {
+        Object& drop = makeSprite(world, nullptr, name, sprite, {0.45f, 0.45f}, kPickupLayer);
+        drop.getComponent<engine::SpriteRenderer>()->color = color;
+        addCircleTrigger(drop, 0.22f);
+        world.destroy(drop, kDropSeconds);
+        return drop;
+    };
+}
+
+// A column with a gap: the root is the gap ("Pipeblank"), the two halves kill ("Enemy").
+engine::Template pipes(const Theme& theme) {
+    return [&theme](World& world) -> Object& {
+        Object& root = world.create("Pipes");
+        root.tag = "Pipeblank";
+        addTrigger(root, {0.2f, kGapHeight});
+        root.addComponent<SpaceBullets>();
+        const float halfReach = kGapHeight / 2 + kPipeSize.y / 2;
+        for (const float side : {1.0f, -1.0f}) {
+            Object& half = makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", theme.sprite("pipe"),
+                                      kPipeSize, kObstacleLayer);
+            half.tag = "Enemy";
+            half.localPosition.y = side * halfReach;
+            half.localRotation = side > 0 ? 180.0f : 0.0f;
+            addTrigger(half, {kPipeSize.x - 0.06f, kPipeSize.y});
+        }
+        return root;
+    };
+}
+
+// A flying creature that kills on contact; the name decides how it moves and what shoots it down.
+engine::Template glomp(const Theme& theme, std::string name, engine::Color tint) {
+    return [&theme, name = std::move(name), tint](World& world) -> Object& {
+        Object& root = makeSprite(world, nullptr, name, theme.sprite("glomp0"), kGlompSize, kObstacleLayer);
+        root.tag = "Enemy";
+        addCircleTrigger(root, kGlompRadius);
+        root.addComponent<engine::AudioSource>();
+        auto* look = root.getComponent<engine::SpriteRenderer>();
+        look->color = tint;
+        auto& flying = root.addComponent<SpaceBullets>();
+        flying.GlompsRenderer = look;
+        for (int i = 0; i < kGlompLooks; ++i) flying.GlompsSprites.push_back(theme.sprite("glomp" + std::to_string(i)));
+        flying.dieEffect = buildExplosion;
+        flying.power = {dropTemplate("InvisiblePowerUp", "ui/puff", {0.7f, 0.9f, 1, 0.8f}),
+                        dropTemplate("QuorzyPowerUp", "characters/character0", {1, 1, 1, 1}),
+                        dropTemplate("GoldPowerUp", "ui/golden_heart", {1, 1, 1, 1})};
+        flying.enemydead = {"hit"};
+        return root;
+    };
+}
+
+// A fireball falling diagonally through the level.
+engine::Template meteoroids(const Theme& theme) {
+    return [&theme](World& world) -> Object& {
+        Object& root = makeSprite(world, nullptr, "FireballMeteoroids", theme.sprite("meteoroid"), kGlompSize,
+                                  kObstacleLayer);
+        root.tag = "Enemy";
+        addCircleTrigger(root, kGlompRadius);
+        root.addComponent<SpaceBullets>();
+        root.addComponent<MateoroidEnemy>();
+        return root;
+    };
+}
+
+} // namespace
+
+Object& makeSprite(World& world, Object* parent, std::string name, std::string sprite, engine::Vec2 size, int layer) {
+    Object& o = world.create(std::move(name), parent);
+    auto& s = o.addComponent<engine::SpriteRenderer>();
+    s.sprite = std::move(sprite);
+    s.size = size;
+    s.sortOrder = layer;
+    return o;
+}
+
+LevelTemplates levelTemplates(const Theme& theme) {
+    LevelTemplates t;
+    t.obstacles = {pipes(theme), glomp(theme, "GlompEnemy", {1, 1, 1, 1}),
+                   glomp(theme, "ShieldGlompEnemy", {0.6f, 0.8f, 1, 1}),
+                   glomp(theme, "HorizontalGlompEnemy", {1, 0.85f, 0.6f, 1})};
+    if (theme.meteoroids) t.obstacles.push_back(meteoroids(theme));
+    t.peanut = [](World& world) -> Object& { return buildPeanut(world, nullptr); };
+    t.bonusPeanuts = buildBonusPeanuts;
+    return t;
+}
+
+} // namespace quorzy::scenes
