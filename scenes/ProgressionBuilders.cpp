@@ -21,7 +21,8 @@ using engine::Object;
 using engine::World;
 using Align = engine::DrawCommand::Align;
 
-constexpr engine::Color kListText{0.15f, 0.12f, 0.3f, 1};
+constexpr engine::Color kListText{1, 0.96f, 0.86f, 1};
+constexpr engine::Color kTitleText{1, 0.85f, 0.2f, 1};
 constexpr engine::Color kProgressBar{0.95f, 0.7f, 0.15f, 1};
 constexpr float kItemWidth = 940;
 constexpr float kItemHeight = 44;
@@ -32,16 +33,16 @@ Object& achievementItem(World& world) {
     rect.anchor = {0.5f, 0};
     rect.pivot = {0.5f, 0};
     rect.size = {kItemWidth, kItemHeight};
-    makeText(world, item, "Name", {{0, 0.4f}, {10, 0}, {340, 30}, {0, 0.5f}}, "", 22, kListText, Align::Left);
-    makeText(world, item, "Description", {{0, 0.4f}, {360, 0}, {420, 26}, {0, 0.5f}}, "", 18, kListText, Align::Left);
-    makeText(world, item, "Status", {{1, 0.4f}, {-10, 0}, {140, 26}, {1, 0.5f}}, "", 18, kListText, Align::Right);
+    makeText(world, item, "Name", {{0, 0.4f}, {10, 0}, {420, 30}, {0, 0.5f}}, "", 19, kListText, Align::Left);
+    makeText(world, item, "Description", {{0, 0.4f}, {440, 0}, {350, 26}, {0, 0.5f}}, "", 16, kListText, Align::Left);
+    makeText(world, item, "Status", {{1, 0.4f}, {-10, 0}, {130, 26}, {1, 0.5f}}, "", 16, kTitleText, Align::Right);
     makeImage(world, item, "Progress", {{0, 1}, {10, -4}, {kItemWidth - 20, 6}, {0, 1}}, "", kProgressBar);
     return item;
 }
 
 Object& buildAchievementsPanel(World& world, Object& canvas) {
-    Object& panel = makeImage(world, canvas, "AchievementsPanel", {{0.5f, 0.5f}, {}, {1000, 660}}, "ui/panel");
-    makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, 36}, {900, 50}}, "Achievements", 40, kListText);
+    Object& panel = makeImage(world, canvas, "AchievementsPanel", {{0.5f, 0.45f}, {}, {1000, 616}}, "ui/panel");
+    makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, 36}, {900, 50}}, "Achievements", 40, kTitleText);
     Object& parent = world.create("AchievementItemParent", &panel);
     auto& rect = parent.addComponent<engine::UIRect>();
     rect.anchor = {0.5f, 0};
@@ -57,7 +58,7 @@ Object& buildAchievementsPanel(World& world, Object& canvas) {
 
 Object& buildMissionsPanel(World& world, Object& canvas) {
     Object& panel = makeImage(world, canvas, "MissionsPanel", {{0.5f, 0.5f}, {}, {760, 320}}, "ui/panel");
-    makeText(world, panel, "MissionsTitle", {{0.5f, 0}, {0, 40}, {700, 50}}, "Daily Missions", 40, kListText);
+    makeText(world, panel, "MissionsTitle", {{0.5f, 0}, {0, 40}, {700, 50}}, "Daily Missions", 40, kTitleText);
     auto& view = panel.addComponent<MissionListView>();
     for (int i = 0; i < 3; ++i) {
         const float y = 110 + 60 * static_cast<float>(i);
