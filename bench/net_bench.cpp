@@ -25,12 +25,14 @@ double bareCurlSeconds(const std::string& url) {
     auto start = [&] {
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, std::size_t s, std::size_t n, void*) { return s * n; });
+        curl_easy_setopt(
+            easy, CURLOPT_WRITEFUNCTION, +[](char*, std::size_t s, std::size_t n, void*) { return s * n; });
         curl_multi_add_handle(multi, easy);
         ++started;
     };
     const auto begin = std::chrono::steady_clock::now();
-    while (started < kWindow) start();
+    while (started < kWindow)
+        start();
     while (finished < kRequests) {
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -54,7 +56,8 @@ double engineSeconds(const std::string& url) {
     int started = 0, finished = 0;
     std::function<void()> start = [&] {
         ++started;
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET, quorzy::EncodeMethod::JSON,
+        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
+                           quorzy::EncodeMethod::JSON,
                            [&](const std::string&) {
                                ++finished;
                                if (started < kRequests) start();
@@ -62,8 +65,10 @@ double engineSeconds(const std::string& url) {
                            {});
     };
     const auto begin = std::chrono::steady_clock::now();
-    while (started < kWindow) start();
-    while (finished < kRequests) e.headless().frame();
+    while (started < kWindow)
+        start();
+    while (finished < kRequests)
+        e.headless().frame();
     const Seconds elapsed = std::chrono::steady_clock::now() - begin;
     return elapsed.count();
 }
@@ -89,9 +94,11 @@ void NetPollWith50InFlight(benchmark::State& state) {
     net_test::NetEngine e;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
     for (int i = 0; i < 50; ++i)
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET, quorzy::EncodeMethod::JSON, {}, {});
+        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
+                           quorzy::EncodeMethod::JSON, {}, {});
     e.headless().frames(20); // every request connected and sent, now waiting
-    for (auto _ : state) e.web().poll();
+    for (auto _ : state)
+        e.web().poll();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
 }
 BENCHMARK(NetPollWith50InFlight)->Unit(benchmark::kMicrosecond);
@@ -101,9 +108,11 @@ void NetFrameWith50InFlight(benchmark::State& state) {
     net_test::NetEngine e;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
     for (int i = 0; i < 50; ++i)
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET, quorzy::EncodeMethod::JSON, {}, {});
+        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
+                           quorzy::EncodeMethod::JSON, {}, {});
     e.headless().frames(20);
-    for (auto _ : state) e.headless().frame();
+    for (auto _ : state)
+        e.headless().frame();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
 }
 BENCHMARK(NetFrameWith50InFlight)->Unit(benchmark::kMicrosecond);

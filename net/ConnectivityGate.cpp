@@ -15,7 +15,8 @@ void setLoadingPanelActive(bool active) {
 
 } // namespace
 
-engine::SequenceHandle startConnectivityCheck(engine::Component& caller, std::function<void(bool)> CheckInternet) {
+engine::SequenceHandle startConnectivityCheck(engine::Component& caller,
+                                              std::function<void(bool)> CheckInternet) {
     if (!InternetChecker::instance) {
         if (CheckInternet) CheckInternet(false);
         return {};
@@ -24,6 +25,8 @@ engine::SequenceHandle startConnectivityCheck(engine::Component& caller, std::fu
     return caller.startSequence(InternetChecker::instance->CheckInternetConnection(std::move(CheckInternet)));
 }
 
-void hideInternetLoadingPanel() { setLoadingPanelActive(false); }
+void hideInternetLoadingPanel() {
+    setLoadingPanelActive(false);
+}
 
 } // namespace quorzy

@@ -6,7 +6,8 @@ namespace {
 
 std::string urlEncodedFields(const RequestData& data) {
     std::string text;
-    for (const Field& field : data) text += percentEncode(field.name) + "=" + percentEncode(textOf(field.value)) + "&";
+    for (const Field& field : data)
+        text += percentEncode(field.name) + "=" + percentEncode(textOf(field.value)) + "&";
     if (!text.empty()) text.pop_back();
     return text;
 }

@@ -4,9 +4,7 @@ namespace quorzy {
 
 namespace {
 
-template <class... F> struct Overload : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overload : F... { using F::operator()...; };
 template <class... F> Overload(F...) -> Overload<F...>;
 
 } // namespace
@@ -25,8 +23,10 @@ nlohmann::ordered_json toJson(const RequestData& data) {
     for (const Field& field : data) {
         std::visit(Overload{[&](std::nullptr_t) { object[field.name] = nullptr; },
                             [&](const engine::FormSection& s) {
-                                object[field.name] = {{"name", s.name}, {"data", s.data},
-                                                      {"fileName", s.fileName}, {"contentType", s.contentType}};
+                                object[field.name] = {{"name", s.name},
+                                                      {"data", s.data},
+                                                      {"fileName", s.fileName},
+                                                      {"contentType", s.contentType}};
                             },
                             [&](const auto& v) { object[field.name] = v; }},
                    field.value);

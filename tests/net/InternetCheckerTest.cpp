@@ -1,7 +1,7 @@
 // The connectivity check and gate against a real loopback server.
+#include "net/InternetChecker.h"
 #include "engine/core/Log.h"
 #include "net/ConnectivityGate.h"
-#include "net/InternetChecker.h"
 #include "tests/net/NetFixture.h"
 #include "tests/net/RecordingServer.h"
 
@@ -53,9 +53,11 @@ TEST(NetInternetChecker, ReportsTrueOnlyWhenTheLeaderboardAnswersWithSuccess) {
         SCOPED_TRACE(c.name);
         RecordingServer server;
         server.reply(c.reply);
-        CheckerScene scene(c.serverUp ? server.url("/") : "http://127.0.0.1:" + std::to_string(net_test::refusingPort()));
+        CheckerScene scene(c.serverUp ? server.url("/")
+                                      : "http://127.0.0.1:" + std::to_string(net_test::refusingPort()));
         std::vector<bool> answers;
-        scene.e.host().startSequence(scene.checker->CheckInternetConnection([&](bool ok) { answers.push_back(ok); }));
+        scene.e.host().startSequence(
+            scene.checker->CheckInternetConnection([&](bool ok) { answers.push_back(ok); }));
         ASSERT_TRUE(scene.e.runUntil([&] { return !answers.empty(); }));
         scene.e.headless().frames(2);
         EXPECT_EQ(answers, std::vector<bool>{c.connected});

@@ -1,8 +1,8 @@
 // The web request utility against a real loopback server: what is sent, and which callback hears what.
 #include "net/WebRequest.h"
+#include "engine/time/Time.h"
 #include "tests/net/NetFixture.h"
 #include "tests/net/RecordingServer.h"
-#include "engine/time/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,9 @@ OnFail onFail(Heard& h) {
     };
 }
 
-engine::FormSection section(std::string name, std::string data) { return {std::move(name), std::move(data), "", ""}; }
+engine::FormSection section(std::string name, std::string data) {
+    return {std::move(name), std::move(data), "", ""};
+}
 
 TEST(WebRequest, SendsAndReportsEachCase) {
     struct Case {
@@ -55,43 +57,214 @@ TEST(WebRequest, SendsAndReportsEachCase) {
     };
     const std::string json401 = R"({"success":false,"errors":{"msg":"expired"}})";
     const Case cases[] = {
-        {"GET appends the fields as a query", RequestData{{"a", std::int64_t{1}}, {"b", true}}, "/x", "",
-         RequestMethod::GET, EncodeMethod::JSON, {200, "ok"}, "GET", "/x?a=1&b=True", "<none>", "<none>", "", 1, 0,
-         "ok", RequestOutcome::InProgress},
-        {"GET with no fields leaves the URL unchanged", RequestData{}, "/x", "", RequestMethod::GET,
-         EncodeMethod::JSON, {200, "ok"}, "GET", "/x", "<none>", "<none>", "", 1, 0, "ok", RequestOutcome::InProgress},
-        {"GET without data has no '?'", std::nullopt, "/x", "", RequestMethod::GET, EncodeMethod::JSON, {200, "ok"},
-         "GET", "/x", "<none>", "<none>", "", 1, 0, "ok", RequestOutcome::InProgress},
-        {"query values are percent-encoded", RequestData{{"q", std::string("a b&c=d")}, {"e", nullptr}}, "/x", "",
-         RequestMethod::GET, EncodeMethod::JSON, {200, ""}, "GET", "/x?q=a%20b%26c%3Dd&e=", "<none>", "<none>", "",
-         1, 0, "", RequestOutcome::InProgress},
-        {"GET ignores the encoding: no body", RequestData{{"a", std::int64_t{2}}}, "/x", "", RequestMethod::GET,
-         EncodeMethod::FORM, {200, "ok"}, "GET", "/x?a=2", "<none>", "<none>", "", 1, 0, "ok",
+        {"GET appends the fields as a query",
+         RequestData{{"a", std::int64_t{1}}, {"b", true}},
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, "ok"},
+         "GET",
+         "/x?a=1&b=True",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "ok",
+         RequestOutcome::InProgress},
+        {"GET with no fields leaves the URL unchanged",
+         RequestData{},
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, "ok"},
+         "GET",
+         "/x",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "ok",
+         RequestOutcome::InProgress},
+        {"GET without data has no '?'",
+         std::nullopt,
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, "ok"},
+         "GET",
+         "/x",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "ok",
+         RequestOutcome::InProgress},
+        {"query values are percent-encoded",
+         RequestData{{"q", std::string("a b&c=d")}, {"e", nullptr}},
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, ""},
+         "GET",
+         "/x?q=a%20b%26c%3Dd&e=",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "",
+         RequestOutcome::InProgress},
+        {"GET ignores the encoding: no body",
+         RequestData{{"a", std::int64_t{2}}},
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::FORM,
+         {200, "ok"},
+         "GET",
+         "/x?a=2",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "ok",
          RequestOutcome::InProgress},
         {"JSON POST keeps member order, no white space",
          RequestData{{"email", std::string("e@x")}, {"password", std::string("pw")}, {"isNewBuild", false}},
-         "/api/game/login", "", RequestMethod::POST, EncodeMethod::JSON, {200, "{}"}, "POST", "/api/game/login",
-         "<none>", "application/json", R"({"email":"e@x","password":"pw","isNewBuild":false})", 1, 0, "{}",
+         "/api/game/login",
+         "",
+         RequestMethod::POST,
+         EncodeMethod::JSON,
+         {200, "{}"},
+         "POST",
+         "/api/game/login",
+         "<none>",
+         "application/json",
+         R"({"email":"e@x","password":"pw","isNewBuild":false})",
+         1,
+         0,
+         "{}",
          RequestOutcome::InProgress},
-        {"a token becomes the x-auth-token header", RequestData{{"highest_score", std::int64_t{7}}}, "/s", "tok-1",
-         RequestMethod::POST, EncodeMethod::JSON, {200, "{}"}, "POST", "/s", "tok-1", "application/json",
-         R"({"highest_score":7})", 1, 0, "{}", RequestOutcome::InProgress},
-        {"an empty token sends no header", std::nullopt, "/a", "", RequestMethod::GET, EncodeMethod::JSON,
-         {200, "{}"}, "GET", "/a", "<none>", "<none>", "", 1, 0, "{}", RequestOutcome::InProgress},
-        {"a base URL ending in '/' gives '//api/...'", std::nullopt, "//api/version/get", "", RequestMethod::GET,
-         EncodeMethod::JSON, {200, "{}"}, "GET", "//api/version/get", "<none>", "<none>", "", 1, 0, "{}",
+        {"a token becomes the x-auth-token header",
+         RequestData{{"highest_score", std::int64_t{7}}},
+         "/s",
+         "tok-1",
+         RequestMethod::POST,
+         EncodeMethod::JSON,
+         {200, "{}"},
+         "POST",
+         "/s",
+         "tok-1",
+         "application/json",
+         R"({"highest_score":7})",
+         1,
+         0,
+         "{}",
          RequestOutcome::InProgress},
-        {"DATAFORM sends a url-encoded form", RequestData{{"a", std::int64_t{1}}, {"b", std::string("x y")}}, "/f", "",
-         RequestMethod::POST, EncodeMethod::DATAFORM, {200, "ok"}, "POST", "/f", "<none>",
-         "application/x-www-form-urlencoded", "a=1&b=x%20y", 1, 0, "ok", RequestOutcome::InProgress},
-        {"FORM with a field that is no section sends nothing", RequestData{{"a", std::int64_t{1}}}, "/f", "",
-         RequestMethod::POST, EncodeMethod::FORM, {200, "ok"}, "", "", "", "", "", 0, 0, "",
+        {"an empty token sends no header",
+         std::nullopt,
+         "/a",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, "{}"},
+         "GET",
+         "/a",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "{}",
          RequestOutcome::InProgress},
-        {"HTTP 401 with a JSON body reaches onFail", std::nullopt, "/api/game/auth", "t", RequestMethod::GET,
-         EncodeMethod::JSON, {401, json401}, "GET", "/api/game/auth", "t", "<none>", "", 0, 1, json401,
+        {"a base URL ending in '/' gives '//api/...'",
+         std::nullopt,
+         "//api/version/get",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {200, "{}"},
+         "GET",
+         "//api/version/get",
+         "<none>",
+         "<none>",
+         "",
+         1,
+         0,
+         "{}",
+         RequestOutcome::InProgress},
+        {"DATAFORM sends a url-encoded form",
+         RequestData{{"a", std::int64_t{1}}, {"b", std::string("x y")}},
+         "/f",
+         "",
+         RequestMethod::POST,
+         EncodeMethod::DATAFORM,
+         {200, "ok"},
+         "POST",
+         "/f",
+         "<none>",
+         "application/x-www-form-urlencoded",
+         "a=1&b=x%20y",
+         1,
+         0,
+         "ok",
+         RequestOutcome::InProgress},
+        {"FORM with a field that is no section sends nothing",
+         RequestData{{"a", std::int64_t{1}}},
+         "/f",
+         "",
+         RequestMethod::POST,
+         EncodeMethod::FORM,
+         {200, "ok"},
+         "",
+         "",
+         "",
+         "",
+         "",
+         0,
+         0,
+         "",
+         RequestOutcome::InProgress},
+        {"HTTP 401 with a JSON body reaches onFail",
+         std::nullopt,
+         "/api/game/auth",
+         "t",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {401, json401},
+         "GET",
+         "/api/game/auth",
+         "t",
+         "<none>",
+         "",
+         0,
+         1,
+         json401,
          RequestOutcome::ProtocolError},
-        {"HTTP 500 with a text body reaches onFail", std::nullopt, "/x", "", RequestMethod::GET, EncodeMethod::JSON,
-         {500, "boom", "text/plain"}, "GET", "/x", "<none>", "<none>", "", 0, 1, "boom", RequestOutcome::ProtocolError},
+        {"HTTP 500 with a text body reaches onFail",
+         std::nullopt,
+         "/x",
+         "",
+         RequestMethod::GET,
+         EncodeMethod::JSON,
+         {500, "boom", "text/plain"},
+         "GET",
+         "/x",
+         "<none>",
+         "<none>",
+         "",
+         0,
+         1,
+         "boom",
+         RequestOutcome::ProtocolError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +272,8 @@ TEST(WebRequest, SendsAndReportsEachCase) {
         server.reply(c.reply);
         NetEngine e;
         Heard heard;
-        WebRequest(e.host(), c.data, server.url(c.path), c.token, c.method, c.encode, onSuccess(heard), onFail(heard));
+        WebRequest(e.host(), c.data, server.url(c.path), c.token, c.method, c.encode, onSuccess(heard),
+                   onFail(heard));
         ASSERT_TRUE(e.settle());
         const auto seen = server.seen();
         if (c.target.empty()) {
@@ -123,15 +297,18 @@ TEST(WebRequest, FormSendsEachSectionAsAMultipartPart) {
     RecordingServer server;
     NetEngine e;
     Heard heard;
-    const RequestData data{{"first", section("name", "Zed")}, {"second", engine::FormSection{"pic", "PNG", "a.png", "image/png"}}};
-    WebRequest(e.host(), data, server.url("/f"), RequestMethod::POST, EncodeMethod::FORM, onSuccess(heard), onFail(heard));
+    const RequestData data{{"first", section("name", "Zed")},
+                           {"second", engine::FormSection{"pic", "PNG", "a.png", "image/png"}}};
+    WebRequest(e.host(), data, server.url("/f"), RequestMethod::POST, EncodeMethod::FORM, onSuccess(heard),
+               onFail(heard));
     ASSERT_TRUE(e.settle());
     const auto seen = server.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].header("Content-Type").rfind("multipart/form-data", 0), 0u);
     ASSERT_EQ(seen[0].sections.size(), 2u);
     std::map<std::string, httplib::MultipartFormData> byName;
-    for (const auto& s : seen[0].sections) byName[s.name] = s;
+    for (const auto& s : seen[0].sections)
+        byName[s.name] = s;
     EXPECT_EQ(byName["name"].content, "Zed");
     EXPECT_EQ(byName["pic"].content, "PNG");
     EXPECT_EQ(byName["pic"].filename, "a.png");
@@ -145,9 +322,10 @@ TEST(WebRequest, WithNoNetworkOnFailRunsBeforeTheConstructorReturnsAndNothingIsS
     offline.reachable = [](const std::string&) { return false; };
     NetEngine e(offline);
     Heard heard, image;
-    WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
-               onFail(heard));
-    WebRequest(e.host(), server.url("/i"), [](const WebImage&) {}, onFail(image));
+    WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON,
+               onSuccess(heard), onFail(heard));
+    WebRequest(
+        e.host(), server.url("/i"), [](const WebImage&) {}, onFail(image));
     for (const Heard* h : {&heard, &image}) {
         EXPECT_EQ(h->failures, 1);
         EXPECT_EQ(h->text, "Internet not connected");
@@ -175,7 +353,8 @@ TEST(WebRequest, UnansweredRequestsEndAsConnectionErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Heard heard;
-        WebRequest(e.host(), std::nullopt, c.url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard), onFail(heard));
+        WebRequest(e.host(), std::nullopt, c.url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
+                   onFail(heard));
         ASSERT_TRUE(e.runUntil([&] { return heard.failures > 0; }));
         EXPECT_EQ(heard.successes, 0);
         EXPECT_EQ(heard.outcome, RequestOutcome::ConnectionError);
@@ -189,8 +368,8 @@ TEST(WebRequest, AReplyOverTheCapIsAProcessingErrorHandedOnAsAnEmptySuccess) {
     server.reply({200, std::string(4 * 1024 * 1024 + 1, 'x'), "text/plain"});
     NetEngine e;
     Heard heard{0, 0, "unset", RequestOutcome::InProgress};
-    WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
-               onFail(heard));
+    WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON,
+               onSuccess(heard), onFail(heard));
     ASSERT_TRUE(e.settle());
     EXPECT_EQ(heard.successes, 1);
     EXPECT_EQ(heard.text, "");
@@ -203,7 +382,8 @@ TEST(WebRequest, NoCallbackOnceTheHostIsGoneOrTheRequestStopped) {
     Heard heard;
     auto& doomed = e->world().create("doomed").addComponent<net_test::Host>();
     e->world().wakePending();
-    WebRequest(doomed, std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard), onFail(heard));
+    WebRequest(doomed, std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
+               onFail(heard));
     WebRequest stopped(e.host(), std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
                        onFail(heard));
     e.headless().frames(2);
@@ -221,11 +401,12 @@ TEST(WebRequest, ManyRequestsInFlightEachReportOnce) {
     NetEngine e;
     std::vector<Heard> heard(20);
     for (Heard& h : heard)
-        WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(h),
-                   onFail(h));
+        WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON,
+                   onSuccess(h), onFail(h));
     ASSERT_TRUE(e.settle());
     e.headless().frames(3);
-    for (const Heard& h : heard) EXPECT_EQ(h.successes, 1);
+    for (const Heard& h : heard)
+        EXPECT_EQ(h.successes, 1);
     EXPECT_EQ(server.seen().size(), heard.size());
 }
 
@@ -246,11 +427,12 @@ TEST(WebRequest, CompletionIsDeliveredInTheFrameThatSeesItFinish) {
 
 // A test image format: "IMG <width> <height>\n" followed by the RGBA bytes.
 class TestImageDecoder final : public engine::ImageDecoder {
-public:
+  public:
     engine::Result<engine::Image> decode(std::string_view bytes) const override {
         engine::Image image;
         int read = 0;
-        if (std::sscanf(std::string(bytes).c_str(), "IMG %d %d\n%n", &image.width, &image.height, &read) != 2 ||
+        if (std::sscanf(std::string(bytes).c_str(), "IMG %d %d\n%n", &image.width, &image.height, &read) !=
+                2 ||
             bytes.size() != static_cast<std::size_t>(read + image.width * image.height * 4))
             return engine::Error{"not a test image"};
         image.rgba.assign(bytes.begin() + read, bytes.end());
@@ -270,9 +452,17 @@ TEST(WebRequest, ImageDownloadsDecodeOrFail) {
     const std::string pixels = "IMG 2 1\n" + std::string(8, '\x7f');
     const Case cases[] = {
         {"decodes", true, {200, pixels, "image/x-test"}, true, RequestOutcome::InProgress, ""},
-        {"does not decode", true, {200, "<html>", "text/html"}, false, RequestOutcome::DataProcessingError,
+        {"does not decode",
+         true,
+         {200, "<html>", "text/html"},
+         false,
+         RequestOutcome::DataProcessingError,
          "the image does not decode: not a test image"},
-        {"no decoder installed", false, {200, pixels, "image/x-test"}, false, RequestOutcome::DataProcessingError,
+        {"no decoder installed",
+         false,
+         {200, pixels, "image/x-test"},
+         false,
+         RequestOutcome::DataProcessingError,
          "no image decoder is installed"},
         {"HTTP 404", true, {404, "missing", "text/plain"}, false, RequestOutcome::ProtocolError, "missing"},
     };
@@ -285,7 +475,8 @@ TEST(WebRequest, ImageDownloadsDecodeOrFail) {
         NetEngine e(settings);
         std::optional<WebImage> image;
         Heard heard;
-        WebRequest(e.host(), server.url("/pic"), [&](const WebImage& i) { image = i; }, onFail(heard));
+        WebRequest(
+            e.host(), server.url("/pic"), [&](const WebImage& i) { image = i; }, onFail(heard));
         ASSERT_TRUE(e.settle());
         ASSERT_EQ(image.has_value(), c.decoded);
         if (image) {

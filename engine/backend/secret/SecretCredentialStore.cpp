@@ -14,7 +14,14 @@ const SecretSchema* schema() {
                                    {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -29,14 +36,16 @@ std::string consume(GError* error) {
 
 void SecretCredentialStore::fallBack(const std::string& why) {
     inMemory_ = true;
-    log_.line("Credential store: no Secret Service (" + why + "); credentials are kept in memory for this run only");
+    log_.line("Credential store: no Secret Service (" + why +
+              "); credentials are kept in memory for this run only");
 }
 
 std::string SecretCredentialStore::get(std::string_view key) {
     if (!inMemory_) {
         GError* error = nullptr;
         const std::string k(key);
-        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
+        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(),
+                                                   "key", k.c_str(), nullptr);
         if (!error) {
             std::string copy = value ? value : "";
             secret_password_free(value);
@@ -51,8 +60,8 @@ void SecretCredentialStore::set(std::string_view key, std::string_view value) {
     if (!inMemory_) {
         GError* error = nullptr;
         const std::string k(key), v(value), label = "Quorzy Mellox " + k + " (" + profile_ + ")";
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr, &error,
-                                   "profile", profile_.c_str(), "key", k.c_str(), nullptr);
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr,
+                                   &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) return;
         fallBack(consume(error));
     }
@@ -63,7 +72,8 @@ void SecretCredentialStore::remove(std::string_view key) {
     if (!inMemory_) {
         GError* error = nullptr;
         const std::string k(key);
-        secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(),
+                                   nullptr);
         if (!error) return;
         fallBack(consume(error));
     }

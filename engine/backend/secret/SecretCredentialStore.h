@@ -13,7 +13,7 @@ namespace engine {
 class Log;
 
 class SecretCredentialStore final : public CredentialStore {
-public:
+  public:
     SecretCredentialStore(Log& log, std::string profile) : log_(log), profile_(std::move(profile)) {}
 
     std::string get(std::string_view key) override;
@@ -23,7 +23,7 @@ public:
     // True once the Secret Service has failed and the values live in memory.
     bool inMemory() const { return inMemory_; }
 
-private:
+  private:
     // Switches to memory for the rest of the run; `why` holds no secret.
     void fallBack(const std::string& why);
 
