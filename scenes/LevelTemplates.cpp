@@ -8,6 +8,8 @@
 #include "game/hostiles/SpaceBullets.h"
 #include "scenes/Theme.h"
 
+#include <array>
+
 namespace quorzy::scenes {
 
 using engine::Object;
@@ -71,15 +73,14 @@ engine::Template dropTemplate(std::string name, std::string sprite, engine::Colo
 
 // A column with a gap: the root is the gap ("Pipeblank"), the two halves kill ("Enemy").
 engine::Template pipes(const Theme& theme) {
-    return [&theme](World& world) -> Object& {
+    return [sprite = theme.sprite("pipe")](World& world) -> Object& {
         Object& root = world.create("Pipes");
         root.tag = "Pipeblank";
         addTrigger(root, {0.2f, kGapHeight});
         root.addComponent<SpaceBullets>();
         const float halfReach = kGapHeight / 2 + kPipeSize.y / 2;
         for (const float side : {1.0f, -1.0f}) {
-            Object& half = makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", theme.sprite("pipe"),
-                                      kPipeSize, kObstacleLayer);
+            Object& half = makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", sprite, kPipeSize, kObstacleLayer);
             half.tag = "Enemy";
             half.localPosition.y = side * halfReach;
             half.localRotation = side > 0 ? 180.0f : 0.0f;
@@ -91,8 +92,13 @@ engine::Template pipes(const Theme& theme) {
 
 // A flying creature that kills on contact; the name decides how it moves and what shoots it down.
 engine::Template glomp(const Theme& theme, std::string name, engine::Color tint) {
-    return [&theme, name = std::move(name), tint](World& world) -> Object& {
-        Object& root = makeSprite(world, nullptr, name, theme.sprite("glomp0"), kGlompSize, kObstacleLayer);
+    std::vector<std::string> looks;
+    for (int i = 0; i < kGlompLooks; ++i) looks.push_back(theme.sprite("glomp" + std::to_string(i)));
+    const std::array<engine::Template, 3> drops{dropTemplate("InvisiblePowerUp", "ui/puff", {0.7f, 0.9f, 1, 0.8f}),
+                                                dropTemplate("QuorzyPowerUp", "characters/character0", {1, 1, 1, 1}),
+                                                dropTemplate("GoldPowerUp", "ui/golden_heart", {1, 1, 1, 1})};
+    return [name = std::move(name), tint, looks = std::move(looks), drops](World& world) -> Object& {
+        Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
         root.tag = "Enemy";
         addCircleTrigger(root, kGlompRadius);
         root.addComponent<engine::AudioSource>();
@@ -100,11 +106,9 @@ engine::Template glomp(const Theme& theme, std::string name, engine::Color tint)
         look->color = tint;
         auto& flying = root.addComponent<SpaceBullets>();
         flying.GlompsRenderer = look;
-        for (int i = 0; i < kGlompLooks; ++i) flying.GlompsSprites.push_back(theme.sprite("glomp" + std::to_string(i)));
+        flying.GlompsSprites = looks;
         flying.dieEffect = buildExplosion;
-        flying.power = {dropTemplate("InvisiblePowerUp", "ui/puff", {0.7f, 0.9f, 1, 0.8f}),
-                        dropTemplate("QuorzyPowerUp", "characters/character0", {1, 1, 1, 1}),
-                        dropTemplate("GoldPowerUp", "ui/golden_heart", {1, 1, 1, 1})};
+        flying.power = drops;
         flying.enemydead = {"hit"};
         return root;
     };
@@ -112,9 +116,8 @@ engine::Template glomp(const Theme& theme, std::string name, engine::Color tint)
 
 // A fireball falling diagonally through the level.
 engine::Template meteoroids(const Theme& theme) {
-    return [&theme](World& world) -> Object& {
-        Object& root = makeSprite(world, nullptr, "FireballMeteoroids", theme.sprite("meteoroid"), kGlompSize,
-                                  kObstacleLayer);
+    return [sprite = theme.sprite("meteoroid")](World& world) -> Object& {
+        Object& root = makeSprite(world, nullptr, "FireballMeteoroids", sprite, kGlompSize, kObstacleLayer);
         root.tag = "Enemy";
         addCircleTrigger(root, kGlompRadius);
         root.addComponent<SpaceBullets>();
