@@ -38,7 +38,9 @@ int runHeadless(const Options& options) {
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;
     engine::Engine engine(engineConfig(options, options.width, options.height, 96), render, audio);
-    if (options.date) engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(*options.date)));
+    // A fixed wall clock (noon of the given day, or of today) keeps the run the same for the same seed and script.
+    const engine::CalendarDate day = options.date.value_or(engine::localDate(engine::SystemWallClock().now()));
+    engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(day)));
     if (auto started = startGame(engine, options); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;

@@ -44,7 +44,7 @@ const char* usage() {
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
            "  --size WxH              window (or headless screen) size in pixels (default 1280x720)\n"
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
-           "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today)\n"
+           "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today, at noon)\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
 }
