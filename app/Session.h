@@ -17,6 +17,9 @@ engine::EngineConfig engineConfig(const Options& options, int screenWidth, int s
 // Registers the scenes, applies --pref values and loads the first scene.
 engine::Status startGame(engine::Engine& engine, const Options& options);
 
+// Where rasterised art is kept between runs: $XDG_CACHE_HOME/quorzy, else ~/.cache/quorzy.
+std::filesystem::path cacheDirectory();
+
 // The asset folder: $QUORZY_ASSETS when set, else the source tree's assets/.
 std::filesystem::path assetDirectory();
 

@@ -9,6 +9,8 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 namespace quorzy::app {
@@ -16,6 +18,8 @@ namespace quorzy::app {
 namespace {
 // A longer stall (a dragged window, a debugger) is played as this much time, not more.
 constexpr double kMaxFrameSeconds = 0.25;
+// Frames are paced to this rate; the software renderer has no vsync to wait on.
+constexpr double kFrameSeconds = 1.0 / 60;
 
 // Adds scripted input on top of the player's, so a script can drive the real window too.
 void merge(engine::InputFrame& into, engine::InputFrame scripted) {
@@ -47,6 +51,8 @@ int runWindow(const Options& options) {
     windowConfig.width = options.width;
     windowConfig.height = options.height;
     windowConfig.assetDir = assetDirectory();
+    windowConfig.cacheDir = cacheDirectory();
+    windowConfig.accelerated = options.accelerated;
     auto window = engine::SdlWindow::open(windowConfig, bootLog);
     if (!window) {
         std::fprintf(stderr, "quorzy: cannot open a window: %s\n(try --headless)\n", window.error().c_str());
@@ -79,6 +85,8 @@ int runWindow(const Options& options) {
         engine.screen().height = size.height;
         engine.screen().dpi = dpi;
         engine.runFrame(input, dt);
+        const double spare = kFrameSeconds - (clock.now() - now);
+        if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
     }
     int code = 0;
     if (options.screenshot) {

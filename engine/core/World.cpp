@@ -146,6 +146,7 @@ void World::removeMarked() {
         for (Object* o : marked)
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
         std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        ++version_;
         std::erase_if(wakeQueue_, [](Component* c) { return c->destroyed_; });
         std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
         std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -36,14 +38,14 @@ public:
     Object* findWithTag(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
     template <class T> T* findComponent() const {
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && live(*c)) return t;
+        for (Component* c : ofType<T>())
+            if (live(*c)) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T> std::vector<T*> findComponents() const {
         std::vector<T*> found;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && live(*c)) found.push_back(t);
+        for (Component* c : ofType<T>())
+            if (live(*c)) found.push_back(static_cast<T*>(c));
         return found;
     }
 
@@ -69,6 +71,25 @@ private:
     void queueStart(Component& component);
     void markForDestroy(Object& object);
     void removeMarked();
+
+    // Components of one type in creation order, rebuilt only after components were added or removed,
+    // so per-frame lookups (sprites, UI) cost a walk of their own kind only.
+    template <class T> const std::vector<Component*>& ofType() const {
+        TypeCache& cache = typeCache_[std::type_index(typeid(T))];
+        if (cache.version != version_) {
+            cache.items.clear();
+            for (Component* c : components_)
+                if (dynamic_cast<T*>(c)) cache.items.push_back(c);
+            cache.version = version_;
+        }
+        return cache.items;
+    }
+    struct TypeCache {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<Component*> items;
+    };
+    mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+    std::uint64_t version_ = 0;
 
     Engine& engine_;
     std::vector<std::unique_ptr<Object>> objects_;

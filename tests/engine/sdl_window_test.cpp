@@ -52,7 +52,7 @@ struct Window {
     Window() {
         fs::create_directories(dir.path / "sprites");
         std::ofstream(dir.path / "sprites" / "probe.svg") << kProbe;
-        auto opened = SdlWindow::open({"test", 320, 200, dir.path}, log);
+        auto opened = SdlWindow::open({"test", 320, 200, dir.path, {}, false}, log);
         if (!opened)
             ADD_FAILURE() << opened.error();
         else

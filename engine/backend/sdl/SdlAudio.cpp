@@ -50,7 +50,9 @@ struct SdlAudio::Impl {
     }
 
     void load(const std::filesystem::path& file);
-    void add(const std::string& name, const std::vector<float>& mono);
+    // The clip of that name, synthesised on its first use so start-up stays quick; null when unknown.
+    const Clip* clip(const std::string& name);
+    const Clip* add(const std::string& name, const std::vector<float>& mono);
 
     // The channel a voice id still owns, or -1 once it ended, was stopped or its channel went to a newer
     // voice.
@@ -68,7 +70,8 @@ struct SdlAudio::Impl {
     Log& log;
     bool open = false;
     int rate = 0, outputChannels = 0;
-    std::unordered_map<std::string, Clip> clips;
+    std::unordered_map<std::string, sdl::ClipParams> params; // checked at start-up
+    std::unordered_map<std::string, Clip> clips;              // synthesised so far
     std::unordered_set<std::string> unknown; // names already logged
     std::array<int, kChannels> generation{};
 };
@@ -80,17 +83,29 @@ void SdlAudio::Impl::load(const std::filesystem::path& file) {
         log.line("sounds: " + file.string() + " is missing or not a JSON object; no clips");
         return;
     }
-    for (const auto& [name, params] : all.items()) {
-        Result<sdl::ClipParams> clip = sdl::parseClip(params);
+    for (const auto& [name, recipe] : all.items()) {
+        Result<sdl::ClipParams> clip = sdl::parseClip(recipe);
         if (!clip) {
             log.line("sound '" + name + "': " + clip.error());
             continue;
         }
-        add(name, sdl::synthesise(*clip, rate));
+        params.emplace(name, *clip);
     }
 }
 
-void SdlAudio::Impl::add(const std::string& name, const std::vector<float>& mono) {
+const Clip* SdlAudio::Impl::clip(const std::string& name) {
+    if (const auto found = clips.find(name); found != clips.end()) return &found->second;
+    const auto recipe = params.find(name);
+    if (recipe == params.end()) {
+        if (unknown.insert(name).second) log.line("sound '" + name + "' is not in clips.json");
+        return nullptr;
+    }
+    const Clip* made = add(name, sdl::synthesise(recipe->second, rate));
+    params.erase(recipe); // a clip that failed to load is not tried again
+    return made;
+}
+
+const Clip* SdlAudio::Impl::add(const std::string& name, const std::vector<float>& mono) {
     Clip& clip = clips[name];
     clip.pcm.reserve(mono.size() * static_cast<std::size_t>(outputChannels));
     for (float s : mono)
@@ -101,7 +116,9 @@ void SdlAudio::Impl::add(const std::string& name, const std::vector<float>& mono
     if (!clip.chunk) {
         log.line("sound '" + name + "': " + Mix_GetError());
         clips.erase(name);
+        return nullptr;
     }
+    return &clip;
 }
 
 std::unique_ptr<SdlAudio> SdlAudio::open(const std::filesystem::path& assetDir, Log& log) {
@@ -130,19 +147,15 @@ SdlAudio::~SdlAudio() = default;
 
 int SdlAudio::play(const AudioClip& clip, float volume, bool loop) {
     if (!impl_->open) return 0;
-    const auto found = impl_->clips.find(clip.name);
-    if (found == impl_->clips.end()) {
-        if (impl_->unknown.insert(clip.name).second)
-            impl_->log.line("sound '" + clip.name + "' is not in clips.json");
-        return 0;
-    }
+    const Clip* found = impl_->clip(clip.name);
+    if (!found) return 0;
     // Pick the channel ourselves so its volume is set before the first sample plays.
     int c = 0;
     while (c < kChannels && Mix_Playing(c))
         ++c;
     if (c == kChannels) return 0;
     Mix_Volume(c, mixVolume(volume));
-    if (Mix_PlayChannel(c, found->second.chunk, loop ? -1 : 0) < 0) return 0;
+    if (Mix_PlayChannel(c, found->chunk, loop ? -1 : 0) < 0) return 0;
     return impl_->nextGeneration(c) << kChannelBits | (c + 1);
 }
 

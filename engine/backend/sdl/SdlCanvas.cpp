@@ -24,8 +24,11 @@ void modulate(SDL_Texture* texture, Color c) {
 
 } // namespace
 
-Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log)
-    : renderer_(renderer), sprites_(renderer, assetDir / "sprites", log), text_(renderer, log) {
+Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, const std::filesystem::path& cacheDir,
+               Log& log)
+    : renderer_(renderer),
+      sprites_(renderer, assetDir / "sprites", RasterCache(cacheDir.empty() ? cacheDir : cacheDir / "sprites"), log),
+      text_(renderer, log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
 }
 
@@ -65,8 +68,17 @@ void Canvas::sprite(const DrawCommand& c) {
     const SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, -c.rotation, &centre,
-                      c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    copy(texture, &src, dst, c.rotation, centre, c.flipX);
+}
+
+void Canvas::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, float rotation, SDL_FPoint centre,
+                  bool flipX) {
+    // The plain copy skips the software renderer's rotation path, which works through scratch surfaces.
+    if (rotation == 0 && !flipX) {
+        SDL_RenderCopyF(renderer_, texture, src, &dst);
+        return;
+    }
+    SDL_RenderCopyExF(renderer_, texture, src, &dst, -rotation, &centre, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 // A solid rect, cut by the fill and turned about the whole rect's centre like a sprite.
@@ -96,7 +108,7 @@ void Canvas::text(const DrawCommand& c) {
     const SDL_FRect dst{std::round(x), std::round(c.y + (c.h - h) / 2), w, h};
     const SDL_FPoint centre{c.x + c.w / 2 - dst.x, c.y + c.h / 2 - dst.y};
     modulate(t.texture, c.color);
-    SDL_RenderCopyExF(renderer_, t.texture, nullptr, &dst, -c.rotation, &centre, SDL_FLIP_NONE);
+    copy(t.texture, nullptr, dst, c.rotation, centre, false);
 }
 
 } // namespace engine::sdl

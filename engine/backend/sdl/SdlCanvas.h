@@ -10,7 +10,8 @@ namespace engine::sdl {
 
 class Canvas {
   public:
-    Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log);
+    Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, const std::filesystem::path& cacheDir,
+           Log& log);
 
     // Clears to the list's colour and draws its commands in order; the caller presents.
     void draw(const RenderList& list);
@@ -19,6 +20,8 @@ class Canvas {
     void sprite(const DrawCommand& c);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);
+    void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, float rotation, SDL_FPoint centre,
+              bool flipX);
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;

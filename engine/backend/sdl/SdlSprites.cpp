@@ -4,6 +4,8 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+
 namespace engine::sdl {
 
 namespace {
@@ -17,17 +19,26 @@ int bucket(float pixels) {
     return b;
 }
 
+// A sprite drawn at many sizes (a growing pickup) keeps only its latest few rasters.
+constexpr std::size_t kMaxRastersPerSprite = 4;
+
 } // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, Log& log)
-    : renderer_(renderer), dir_(std::move(spriteDir)), log_(log) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log)
+    : renderer_(renderer), dir_(std::move(spriteDir)), rasters_(std::move(rasters)), log_(log) {
+    SDL_RendererInfo info{};
+    exactSize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SDL_Texture* SpriteCache::get(const std::string& name, float w, float h) {
     Sprite& sprite = sprites_[name];
     if (sprite.missing) return nullptr;
-    const int bw = bucket(w), bh = bucket(h);
+    // The software renderer blits a texture of the drawn size far faster than it scales one.
+    const int bw = exactSize_ ? static_cast<int>(std::ceil(w)) : bucket(w);
+    const int bh = exactSize_ ? static_cast<int>(std::ceil(h)) : bucket(h);
     for (const Raster& r : sprite.rasters)
         if (r.bucketW == bw && r.bucketH == bh) return r.texture.get();
+    if (sprite.rasters.size() >= kMaxRastersPerSprite) sprite.rasters.erase(sprite.rasters.begin());
     SdlPtr<SDL_Texture> texture = rasterise(name, bw, bh);
     if (!texture) {
         log_.line("sprite '" + name + "' could not be loaded: " + SDL_GetError());
@@ -40,12 +51,16 @@ SDL_Texture* SpriteCache::get(const std::string& name, float w, float h) {
 
 SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h) {
     const std::filesystem::path file = dir_ / (name + ".svg");
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    if (!source) return nullptr;
-    // Fits inside w x h keeping the drawing's aspect ratio.
-    SdlPtr<SDL_Surface> surface(IMG_LoadSizedSVG_RW(source, w, h));
-    SDL_RWclose(source);
-    if (!surface) return nullptr;
+    SdlPtr<SDL_Surface> surface = rasters_.load(file, name, w, h);
+    if (!surface) {
+        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+        if (!source) return nullptr;
+        // Fits inside w x h keeping the drawing's aspect ratio.
+        surface.reset(IMG_LoadSizedSVG_RW(source, w, h));
+        SDL_RWclose(source);
+        if (!surface) return nullptr;
+        rasters_.store(file, name, w, h, *surface);
+    }
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;

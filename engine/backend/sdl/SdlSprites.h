@@ -1,6 +1,7 @@
 #pragma once
 // Sprite textures, rasterised from their SVG on first use at a size bucket a little above the size drawn,
 // so they stay sharp at any window size without keeping one texture per pixel size.
+#include "engine/backend/sdl/RasterCache.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace engine::sdl {
 
 class SpriteCache {
   public:
-    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, Log& log);
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log);
 
     // The sprite rasterised for drawing at about w x h pixels; nullptr when it cannot be loaded
     // (logged once per sprite).
@@ -36,6 +37,8 @@ class SpriteCache {
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
+    RasterCache rasters_;
+    bool exactSize_ = false;
     Log& log_;
     std::unordered_map<std::string, Sprite> sprites_;
 };

@@ -60,6 +60,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (!config.accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // keeps GL unloaded
     auto impl = std::make_unique<Impl>(log);
     if (SDL_InitSubSystem(kSubsystems) != 0) return sdlError("SDL_Init");
     impl->sdl = true;
@@ -72,15 +73,13 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                          config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return sdlError("SDL_CreateWindow");
-    impl->renderer =
-        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) {
-        log.line(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-        impl->renderer =
-            SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (config.accelerated) {
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!impl->renderer) log.line(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
     }
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return sdlError("SDL_CreateRenderer");
-    impl->canvas = std::make_unique<sdl::Canvas>(impl->renderer, config.assetDir, log);
+    impl->canvas = std::make_unique<sdl::Canvas>(impl->renderer, config.assetDir, config.cacheDir, log);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 

@@ -19,7 +19,11 @@ struct WindowConfig {
     std::string title = "Quorzy Mellox";
     int width = 1280;
     int height = 720;
-    std::filesystem::path assetDir; // holds sprites/ and fonts are found through fontconfig paths
+    std::filesystem::path assetDir; // holds sprites/
+    std::filesystem::path cacheDir; // rasterised sprites are kept here between runs; empty: not kept
+    // SDL's own software renderer starts in a fraction of the time and memory a GL driver takes and is
+    // plenty for our 2D art; the GPU is used only when asked for.
+    bool accelerated = false;
 };
 
 class SdlWindow final : public RenderBackend {
