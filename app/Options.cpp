@@ -40,10 +40,15 @@ const char* usage() {
            "  --dump FILE             write the game's state as JSON at the end of the run\n"
            "  --dump-every S          with --dump: a snapshot every S game seconds, as a JSON array\n"
            "  --data-dir DIR          where the saved state lives (default $XDG_DATA_HOME/quorzy)\n"
+           "  --server-url URL        the backend's base URL (default: the preference serverURL, else\n"
+           "                          http://127.0.0.1:47800); https://, or http:// to this machine only\n"
            "  --pref KEY=VALUE        set a saved preference before the scene loads (repeatable)\n"
+           "  --invincible            headless only: hits and deaths are logged, not applied\n"
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
            "  --size WxH              window (or headless screen) size in pixels (default 1280x720)\n"
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
+           "  --renderer software|accelerated\n"
+           "                          draw in software (default: quick to start, small) or with the GPU\n"
            "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today, at noon)\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
@@ -61,6 +66,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--invincible") {
+            o.invincible = true;
         } else if (flag == "--scene") {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a scene name or build index");
@@ -87,6 +94,10 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             else if (flag == "--dump") o.dump = *v;
             else if (flag == "--data-dir") o.dataDir = *v;
             else o.screenshot = *v;
+        } else if (flag == "--server-url") {
+            const std::string* v = value();
+            if (!v || v->empty()) return bad("needs a URL");
+            o.serverUrl = *v;
         } else if (flag == "--pref") {
             const std::string* v = value();
             const auto eq = v ? v->find('=') : std::string::npos;
@@ -96,6 +107,10 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || (*v != "phone" && *v != "tablet")) return bad("needs 'phone' or 'tablet'");
             o.device = *v;
+        } else if (flag == "--renderer") {
+            const std::string* v = value();
+            if (!v || (*v != "software" && *v != "accelerated")) return bad("needs 'software' or 'accelerated'");
+            o.accelerated = *v == "accelerated";
         } else if (flag == "--size") {
             const std::string* v = value();
             const auto x = v ? v->find('x') : std::string::npos;
@@ -112,6 +127,7 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.dumpEvery && !o.dump) return Error{"--dump-every needs --dump"};
+    if (o.invincible && !o.headless) return Error{"--invincible works only with --headless"};
     if (o.frames && o.seconds) return Error{"give --frames or --seconds, not both"};
     return o;
 }

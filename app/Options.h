@@ -24,11 +24,14 @@ struct Options {
     std::optional<std::filesystem::path> dump;
     std::optional<double> dumpEvery;
     std::optional<std::filesystem::path> dataDir;
+    std::optional<std::string> serverUrl; // the backend's base URL
     std::vector<std::pair<std::string, std::string>> prefs;
     std::optional<std::string> device; // "phone" or "tablet"
     int width = 1280;
     int height = 720;
     std::optional<std::filesystem::path> screenshot;
+    bool invincible = false;
+    bool accelerated = false; // draw with the GPU instead of SDL's software renderer
     std::optional<engine::CalendarDate> date; // headless: the local date the game sees
 };
 

@@ -1,8 +1,12 @@
 #include "app/Session.h"
 
+#include "engine/backend/curl/CurlWebClient.h"
+#include "engine/backend/secret/SecretCredentialStore.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "net/ServerURL.h"
+#include "game/ZerazuScript.h"
 #include "scenes/SceneTable.h"
 
 #include <charconv>
@@ -20,6 +24,16 @@ bool parseInt(const std::string& text, int& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
 }
+// Installs the desktop web client and credential store, and sets the backend's base URL: --server-url,
+// else the preference "serverURL", else the local backend. A URL that would not be used is refused.
+engine::Status connectBackend(engine::Engine& engine, const Options& options) {
+    const std::string url = options.serverUrl.value_or(engine.prefs().getString("serverURL", net::kLocalServerURL));
+    if (auto usable = engine::checkWebUrl(url); !usable) return engine::Error{"server URL " + usable.error()};
+    net::serverURL = url;
+    engine.setWeb(std::make_unique<engine::CurlWebClient>());
+    engine.setCredentials(std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
+    return engine::Ok{};
+}
 } // namespace
 
 std::filesystem::path dataDirectory(const Options& options) {
@@ -28,6 +42,12 @@ std::filesystem::path dataDirectory(const Options& options) {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "quorzy";
     return std::filesystem::current_path() / "quorzy-data";
+}
+
+std::filesystem::path cacheDirectory() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quorzy";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "quorzy";
+    return {};
 }
 
 std::filesystem::path assetDirectory() {
@@ -52,6 +72,7 @@ engine::EngineConfig engineConfig(const Options& options, int screenWidth, int s
 }
 
 engine::Status startGame(engine::Engine& engine, const Options& options) {
+    ZerazuScript::invincible = options.invincible;
     scenes::registerAll(engine.scenes());
     for (const auto& [key, value] : options.prefs) {
         int number = 0;
@@ -60,6 +81,7 @@ engine::Status startGame(engine::Engine& engine, const Options& options) {
         else
             engine.prefs().setString(key, value);
     }
+    if (auto connected = connectBackend(engine, options); !connected) return connected;
     const std::string scene = options.scene.value_or(std::to_string(scenes::kLevel.buildIndex));
     int index = 0;
     const bool byIndex = parseInt(scene, index);

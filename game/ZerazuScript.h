@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/sequence/Sequence.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace quorzy {
 class ZerazuScript : public engine::Component {
 public:
     static inline ZerazuScript* instance = nullptr;
+    // For soak runs and benchmarks: hits and deaths are logged but not applied.
+    static inline bool invincible = false;
 
     // Scene values.
     engine::AudioClip FlyAudioClip, DeathAudioClip, ScoredAudioClip, hitAudioClip, powerUpClip;
@@ -32,6 +35,11 @@ public:
     std::vector<engine::Object*> hearts;
     int Health = 3;
     bool Death = false;
+    engine::Template hitEffect, dieEffect;
+    engine::Object* destroyed = nullptr; // the wreck shown at death
+    engine::Object* drone = nullptr;
+    engine::Object* helper = nullptr;
+    bool isShield = false;
     bool boss = false;
     engine::Object* megaTextPanel = nullptr;
     std::vector<std::string> newSprites; // entry n is the sprite of character n
@@ -52,11 +60,17 @@ public:
     void onFirstActive() override;
     void update(float dt) override;
     void physicsStep(float dt) override;
+    void onTriggerBegin(engine::Object& other) override;
+    void onCollisionBegin(engine::Object& other) override;
     void onDestroy() override;
 
     void MoveBirdOnXAxis();
     bool WasTouchedOrClicked() const;
     void BoostOnYAxis();
+    // A bullet hit: a heart (or the golden heart) is lost; the last heart ends the attempt.
+    void Hit(engine::Object& bullet);
+    // The avatar's death: the game-over panel, the wreck, and the score posted after a connectivity check.
+    void ZerazuDies();
     // Closes the Play & Earn booster panel so the avatar can start.
     void CloseBoosterPanel();
     // The 4 s completion pop-up of a mission (Mission true) or an achievement, with its 50-peanut reward.
@@ -74,6 +88,10 @@ private:
     void detectSwipe();
     void shiftCamera(float dt);
     void showHearts();
+    // After a death: a connectivity check, then the attempt's score posted to the mode's leaderboard.
+    engine::Sequence ZerazuDiesNow();
+    void spawnEffect(const engine::Template& effect);
+    void pickUpHeart();
 
     std::string check;
     bool isMoving = false;
@@ -83,6 +101,7 @@ private:
     bool goldenHeart = false;
     engine::RigidBody* body_ = nullptr;
     engine::AudioSource* audio_ = nullptr;
+    bool Internet = false;
 };
 
 } // namespace quorzy

@@ -14,6 +14,26 @@ using engine::Object;
 
 namespace {
 
+void buildDeathPanel(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
+    hud.deathPanel = &makeImage(world, canvas, "DeathGUI", {{0.5f, 0.5f}, {}, {640, 470}}, "ui/panel");
+    makeText(world, *hud.deathPanel, "GameOverTitle", {{0.5f, 0}, {0, 58}, {600, 70}}, "Game Over", 56,
+             {1, 0.85f, 0.2f, 1});
+    auto button = [&](const char* name, engine::Vec2 anchor, const char* label) {
+        return makeButton(world, *hud.deathPanel, name, {anchor, {}, {270, 84}}, label, {}).getComponent<engine::UIButton>();
+    };
+    hud.continueButton = button("ContinueButton", {0.28f, 0.48f}, "Continue");
+    hud.watchAdButton = button("WatchAdButton", {0.72f, 0.48f}, "+100");
+    hud.restartButton = button("RestartButton", {0.28f, 0.76f}, "Restart");
+    hud.mainMenuButton = button("MainMenuButton", {0.72f, 0.76f}, "Menu");
+    makeImage(world, *hud.watchAdButton->object().findChild("WatchAdButtonLabel"), "WatchAdPeanut",
+              {{0.82f, 0.5f}, {}, {40, 40}}, "ui/peanut");
+    hud.noAdsMessage = &makeText(world, *hud.deathPanel, "NoAdsMsgForPeanuts", {{0.5f, 1}, {0, 40}, {600, 50}},
+                                 "No video is available right now", 30, theme.hudText)
+                            .object();
+    hud.noAdsMessage->setActive(false);
+    hud.deathPanel->setActive(false);
+}
+
 // An image that only shows: taps on it still reach the game.
 Object& decor(Object& image) {
     image.getComponent<engine::UIImage>()->raycastTarget = false;
@@ -41,6 +61,8 @@ void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, H
     hud.peanutPoints = &makeText(world, *hud.peanutPanel, "PeanutPointText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}},
                                  "0", 30, theme.hudText, engine::DrawCommand::Align::Right);
     hud.peanutPanel->setActive(false);
+    hud.gameOverScore = &makeText(world, *hud.deathPanel, "GameOverScore", {{0.5f, 0.27f}, {}, {600, 50}}, "0", 40,
+                                  theme.hudText);
 }
 
 } // namespace
@@ -98,6 +120,7 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
     hud.completionPopup->setActive(false);
 
+    buildDeathPanel(world, canvas, theme, hud);
     buildScoreTexts(world, canvas, theme, hud);
     return hud;
 }

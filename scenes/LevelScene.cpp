@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "game/AdsController.h"
 #include "game/CameraFollow.h"
 #include "game/GameUI.h"
 #include "game/SpawnerScript.h"
@@ -86,16 +87,22 @@ void buildPlanets(World& world, Object& camera, const Theme& theme) {
     }
 }
 
-Object& makePuff(World& world) {
-    Object& puff = world.create("JumpParticle");
-    auto& s = puff.addComponent<engine::SpriteRenderer>();
+Object& makeEffect(World& world, const char* name, float size, engine::Color color) {
+    Object& effect = world.create(name);
+    auto& s = effect.addComponent<engine::SpriteRenderer>();
     s.sprite = "ui/puff";
-    s.size = {0.35f, 0.35f};
+    s.size = {size, size};
     s.sortOrder = kEffectLayer;
-    s.color = {1, 1, 1, 0.8f};
-    return puff;
+    s.color = color;
+    return effect;
 }
 
+Object& makePuff(World& world) { return makeEffect(world, "JumpParticle", 0.35f, {1, 1, 1, 0.8f}); }
+Object& makeHitEffect(World& world) { return makeEffect(world, "HitEffect", 0.7f, {1, 0.45f, 0.35f, 0.9f}); }
+Object& makeDieEffect(World& world) { return makeEffect(world, "DieEffect", 1.4f, {1, 0.75f, 0.3f, 0.9f}); }
+
+// The avatar's children, in order: 0 the visual (its child 0 the character's body), 1 where the tap
+// effect appears, 2 the wreck shown at death.
 Object& buildAvatar(World& world) {
     Object& avatar = world.create("Zerazu");
     avatar.tag = "Player";
@@ -105,10 +112,27 @@ Object& buildAvatar(World& world) {
     body.mass = 1;
     avatar.addComponent<engine::CircleCollider>().radius = 0.26f;
     avatar.addComponent<engine::AudioSource>();
-    makeSprite(world, &avatar, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
+    Object& visual = world.create("Visual", &avatar);
+    makeSprite(world, &visual, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
     Object& jumpPos = world.create("JumpParticlePos", &avatar);
     jumpPos.localPosition = {-0.25f, -0.3f, 0};
+    makeSprite(world, &avatar, "Destroyed", "characters/wreck", {0.7f, 0.6f}, kAvatarLayer).setActive(false);
     return avatar;
+}
+
+// The game-over panel's buttons: continue, the advert offer, restart and the main menu.
+void wireDeathPanel(World& world, const Hud& hud) {
+    Object& panel = *hud.deathPanel;
+    auto& ads = panel.addComponent<AdsController>();
+    ads.ContinueButton = hud.continueButton;
+    ads.watchAdButton = hud.watchAdButton;
+    ads.NoAdsMsgForPeanuts = hud.noAdsMessage;
+    Object& gameUi = world.create("GameUI");
+    auto& buttons = gameUi.addComponent<GameUI>();
+    hud.continueButton->onClick = [&ads] { ads.WatchAdToContinue(); };
+    hud.watchAdButton->onClick = [&ads] { ads.WatchAdToGet100Peanuts(); };
+    hud.restartButton->onClick = [&buttons] { buttons.OnClick_RestartBtn(); };
+    hud.mainMenuButton->onClick = [&buttons] { buttons.OnClick_MainMenuBtn(); };
 }
 
 Object& buildZone(World& world, Object& camera, std::string name, std::string tag, float x) {
@@ -177,9 +201,6 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     const LevelTemplates templates = levelTemplates(theme);
     SpawnerScript& spawner = buildSpawning(world, camera, theme, templates);
 
-    Object& gameUi = world.create("GameUI");
-    gameUi.addComponent<GameUI>();
-
     const Hud hud = buildHud(world, theme);
     buildScore(world, hud, spawner);
     buildProgressionManagers(world);
@@ -195,9 +216,14 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     zerazu.boosterPanel = hud.boosterPanel;
     zerazu.peanutsText = hud.peanuts;
     zerazu.MACompletionPanel = hud.completionPopup;
+    zerazu.DeathGUI = hud.deathPanel;
+    zerazu.hitEffect = makeHitEffect;
+    zerazu.dieEffect = makeDieEffect;
+    zerazu.destroyed = avatar.findChild("Destroyed");
+    wireDeathPanel(world, hud);
     zerazu.jumpParticle = makePuff;
     zerazu.jumpParticlePos = avatar.findChild("JumpParticlePos");
-    zerazu.player = avatar.findChild("Body");
+    zerazu.player = avatar.findChild("Visual")->findChild("Body");
     zerazu.cam = &camera;
     for (int i = 0; i < kCharacterCount; ++i) zerazu.newSprites.push_back("characters/character" + std::to_string(i));
 

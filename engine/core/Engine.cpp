@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Ads.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MemoryCredentialStore.h"
 #include "engine/platform/OfflineWebClient.h"
@@ -34,6 +35,7 @@ Engine::Engine(const EngineConfig& config, RenderBackend& renderBackend, AudioBa
     app_ = std::make_unique<Application>(config.version);
     web_ = std::make_unique<OfflineWebClient>();
     credentials_ = std::make_unique<MemoryCredentialStore>();
+    ads_ = std::make_unique<NoAds>();
     wallClock_ = std::make_unique<SystemWallClock>();
     input_ = std::make_unique<Input>();
     sequences_ = std::make_unique<SequenceRunner>(*time_);
@@ -84,6 +86,8 @@ void Engine::runFrame(const InputFrame& frame, double frameSeconds) {
 }
 
 void Engine::setWeb(std::unique_ptr<WebClient> web) { web_ = std::move(web); }
+
+void Engine::setAds(std::unique_ptr<Ads> ads) { ads_ = std::move(ads); }
 
 void Engine::setWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
 

@@ -26,6 +26,7 @@ class Preferences;
 class Application;
 class WebClient;
 class CredentialStore;
+class Ads;
 class WallClock;
 struct Screen;
 
@@ -67,6 +68,9 @@ public:
     CredentialStore& credentials() { return *credentials_; }
     void setWeb(std::unique_ptr<WebClient> web);
     void setCredentials(std::unique_ptr<CredentialStore> credentials);
+    // Rewarded adverts; none on the desktop unless a service is installed.
+    Ads& ads() { return *ads_; }
+    void setAds(std::unique_ptr<Ads> ads);
     // The local date and time of the device; tests and headless runs may install a fixed one.
     WallClock& wallClock() { return *wallClock_; }
     void setWallClock(std::unique_ptr<WallClock> clock);
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<Application> app_;
     std::unique_ptr<WebClient> web_; // declared before sequences_ and world_, so it outlives their requests
     std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<Ads> ads_;
     std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SequenceRunner> sequences_;

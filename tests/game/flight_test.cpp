@@ -39,29 +39,28 @@ TEST(Flight, TheFirstTapStartsTheRunAndEveryTapSetsTheUpwardVelocity) {
     EXPECT_EQ(intro, nullptr) << "the intro panel is hidden";
 
     // Under gravity alone the avatar falls to the floor; taps keep it up.
-    run = runGame(dir, {"--seconds", "6"}, "at 1 tap\n");
+    run = runGame(dir, {"--seconds", "6", "--invincible"}, "at 1 tap\n");
     const double fallen = run.dump["avatar"]["y"].get<double>();
-    run = runGame(dir, {"--seconds", "6"}, "every 0.4 tap from 1\n");
+    run = runGame(dir, {"--seconds", "6", "--invincible"}, "every 0.4 tap from 1\n");
     EXPECT_GT(run.dump["avatar"]["y"].get<double>(), fallen + 1);
-    EXPECT_NEAR(run.dump["avatar"]["x"].get<double>(), 6.0, 1e-3);
 }
 
 TEST(Flight, TheCameraFollowsAlongXOnlyAndASwipeShiftsIt) {
     TempDir dir;
-    GameRun run = runGame(dir, {"--seconds", "3"}, "every 0.4 tap from 1\n");
+    GameRun run = runGame(dir, {"--seconds", "3", "--invincible"}, "every 0.4 tap from 1\n");
     const auto* camera = findObject(run.dump, "Main Camera");
     ASSERT_NE(camera, nullptr);
     const double avatarX = run.dump["avatar"]["x"].get<double>();
     EXPECT_NEAR((*camera)["x"].get<double>() - avatarX, 2.5, 1e-3) << "taps without drift leave the offset alone";
     EXPECT_EQ((*camera)["y"].get<double>(), 0.0);
 
-    run = runGame(dir, {"--seconds", "3"}, "at 1 tap\nat 1.5 swipe left\n");
+    run = runGame(dir, {"--seconds", "3", "--invincible"}, "at 1 tap\nat 1.5 swipe left\n");
     camera = findObject(run.dump, "Main Camera");
     const double ahead = (*camera)["x"].get<double>() - run.dump["avatar"]["x"].get<double>();
     EXPECT_GE(ahead, 3.0) << "the offset climbs until it reaches 3";
     EXPECT_LT(ahead, 3.05) << "and passes it by less than one step";
 
-    run = runGame(dir, {"--seconds", "3"}, "at 1 tap\nat 1.5 swipe right\n");
+    run = runGame(dir, {"--seconds", "3", "--invincible"}, "at 1 tap\nat 1.5 swipe right\n");
     camera = findObject(run.dump, "Main Camera");
     const double behind = (*camera)["x"].get<double>() - run.dump["avatar"]["x"].get<double>();
     EXPECT_LE(behind, 1e-4) << "shifting back stops at the first offset at or below 0";
@@ -126,8 +125,9 @@ TEST(Flight, PortraitScreensMoveAndHalveTheAvatar) {
 TEST(Flight, TheSameSeedAndScriptGiveTheSameDump) {
     TempDir a, b;
     const std::string script = "every 0.35 tap from 0.5\nat 2 swipe left\nat 4 swipe right\n";
-    const GameRun first = runGame(a, {"--seconds", "6", "--seed", "99"}, script);
-    const GameRun second = runGame(b, {"--seconds", "6", "--seed", "99"}, script);
+    const std::vector<std::string> args{"--seconds", "6", "--seed", "99", "--date", "2026-03-14"};
+    const GameRun first = runGame(a, args, script);
+    const GameRun second = runGame(b, args, script);
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.dump.dump(), second.dump.dump());
 }

@@ -1,0 +1,145 @@
+// The avatar's contacts: pickups and gaps by trigger, hits and deaths by collision, and the death itself.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/platform/Preferences.h"
+#include "game/GameStateManager.h"
+#include "game/SavedState.h"
+#include "game/ZerazuScript.h"
+#include "game/score/ScoreAddingManager.h"
+#include "game/score/ScoreManagerScript.h"
+#include "game/Modes.h"
+#include "net/ConnectivityGate.h"
+#include "net/NetworkAPImanager.h"
+
+namespace quorzy {
+
+namespace {
+constexpr float kEffectSeconds = 3;
+constexpr int kFullHearts = 5;
+constexpr int kFullHeartBonus = 100;
+
+void hide(engine::Object* object) {
+    if (object) object->setActive(false);
+}
+} // namespace
+
+void ZerazuScript::onTriggerBegin(engine::Object& other) {
+    if (GameStateManager::GameState != GameState::Playing) return;
+    engine::World& world = engine().world();
+    if (other.tag == "Pipeblank") {
+        if (audio_) audio_->playOneShot(ScoredAudioClip);
+        ScoreManagerScript::Score += 1;
+    } else if (other.tag == "Enemy") {
+        if (isShield) return;
+        engine().log().line("Hit by enemy " + other.name);
+        ZerazuDies();
+    } else if (other.tag == "peanut") {
+        if (ScoreAddingManager* score = ScoreAddingManager::instance) {
+            score->peanutPoint += 1;
+            score->PeanutPoint();
+        }
+        world.destroy(other);
+    } else if (other.tag == "Heart") {
+        pickUpHeart();
+        world.destroy(other);
+    }
+}
+
+void ZerazuScript::pickUpHeart() {
+    if (Health < kFullHearts) {
+        Health += 1;
+        return;
+    }
+    // A full row turns the heart into points, outside the scoring step (no tier or boss check follows).
+    if (ScoreAddingManager* score = ScoreAddingManager::instance) {
+        score->myScore += kFullHeartBonus;
+        score->ScoreAPI += kFullHeartBonus;
+    }
+}
+
+void ZerazuScript::onCollisionBegin(engine::Object& other) {
+    if (GameStateManager::GameState != GameState::Playing) return;
+    if (other.tag == "Floor") {
+        ZerazuDies();
+    } else if (other.tag == "bullet" && other.name.find("Helper") == std::string::npos && !isShield) {
+        Hit(other);
+    } else if (other.tag == "Enemy" && !isShield) {
+        ZerazuDies();
+    }
+}
+
+void ZerazuScript::Hit(engine::Object& bullet) {
+    if (invincible) {
+        engine().log().line("Invincible: hit by " + bullet.name + " ignored");
+        engine().world().destroy(bullet);
+        return;
+    }
+    spawnEffect(hitEffect);
+    if (goldenHeart)
+        goldenHeart = false;
+    else
+        Health -= 1;
+    if (audio_) audio_->playOneShot(hitAudioClip);
+    engine().world().destroy(bullet);
+    if (Health <= 0 && !Death) {
+        Death = true;
+        ZerazuDies();
+        hide(drone);
+    }
+}
+
+void ZerazuScript::ZerazuDies() {
+    if (invincible) {
+        engine().log().line("Invincible: death ignored");
+        return;
+    }
+    if (DeathGUI) DeathGUI->setActive(true);
+    Health = 0;
+    Death = true;
+    hide(helper);
+    spawnEffect(dieEffect);
+    hide(IntroGUI);
+    if (audio_) audio_->playOneShot(DeathAudioClip);
+    if (!object().children().empty() && !object().children()[0]->children().empty())
+        hide(object().children()[0]->children()[0]);
+    if (destroyed) destroyed->setActive(true);
+    GameStateManager::GameState = GameState::Dead;
+    if (ScoreAddingManager* score = ScoreAddingManager::instance) score->playerAlive = false;
+    startSequence(ZerazuDiesNow());
+    if (NetworkAPImanager* api = NetworkAPImanager::instance)
+        api->UpdateData(std::string(keys::kTotalPeanuts), engine().prefs().getInt(keys::kTotalPeanuts));
+}
+
+engine::Sequence ZerazuScript::ZerazuDiesNow() {
+    co_await engine::wait(0.01);
+    const int score = ScoreAddingManager::instance ? ScoreAddingManager::instance->ScoreAPI : 0;
+    co_await startConnectivityCheck(*this, [this](bool connected) { Internet = connected; });
+    NetworkAPImanager* api = NetworkAPImanager::instance;
+    // The replies may come after this level is gone, so the callbacks hold only the engine's log.
+    engine::Log& log = engine().log();
+    auto done = [&log](std::string line) {
+        return [&log, line] {
+            log.line(line);
+            hideInternetLoadingPanel();
+        };
+    };
+    if (Internet && api && check == modes::kMega) {
+        api->UpdateScore(score, done(std::to_string(score) + " My Score in MEGA api"), done("MEGA Api not working"));
+    } else if (Internet && api && check == modes::kPlayAndEarn) {
+        api->UpdateScoreQuorzy(score, done(std::to_string(score) + " My Score in QUORZY api"),
+                               done("QUORZY Api not working"));
+    } else {
+        hideInternetLoadingPanel();
+    }
+}
+
+void ZerazuScript::spawnEffect(const engine::Template& effect) {
+    if (!effect) return;
+    engine::Object& spawned = engine().world().instantiate(effect, object().position());
+    spawned.setRotation(object().rotation());
+    engine().world().destroy(spawned, kEffectSeconds);
+}
+
+} // namespace quorzy
