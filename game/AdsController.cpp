@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "game/GameStateManager.h"
+#include "game/ProgressReport.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
@@ -17,6 +18,7 @@ namespace quorzy {
 namespace {
 constexpr int kAdvertReward = 100;
 constexpr float kNoAdsMessageSeconds = 3;
+const std::string kWatchAdsMission = "Watch 3 Ads";
 } // namespace
 
 void AdsController::onCreate() {
@@ -33,6 +35,7 @@ void AdsController::onDestroy() {
 void AdsController::WatchAdToContinue() { AdWatched(); }
 
 void AdsController::AdWatched() {
+    progress::mission(kWatchAdsMission);
     engine::Preferences& prefs = engine().prefs();
     if (ScoreAddingManager* score = ScoreAddingManager::instance) prefs.setInt(keys::kMyScore, score->myScore);
     if (ZerazuScript* avatar = ZerazuScript::instance) prefs.setInt(keys::kMegaCount, avatar->MegaLetterCount);
@@ -55,6 +58,7 @@ void AdsController::PeanutReward() {
     engine::Preferences& prefs = engine().prefs();
     prefs.setInt(keys::kTotalPeanuts, prefs.getInt(keys::kTotalPeanuts) + kAdvertReward);
     if (watchAdButton) watchAdButton->interactable = false;
+    progress::mission(kWatchAdsMission);
     if (NetworkAPImanager* api = NetworkAPImanager::instance)
         api->UpdateData(std::string(keys::kTotalPeanuts), prefs.getInt(keys::kTotalPeanuts));
 }

@@ -10,6 +10,7 @@
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
 #include "game/Modes.h"
+#include "game/ProgressReport.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -57,6 +58,7 @@ void ZerazuScript::pickUpHeart() {
         score->myScore += kFullHeartBonus;
         score->ScoreAPI += kFullHeartBonus;
     }
+    progress::longevity(kFullHeartBonus);
 }
 
 void ZerazuScript::onCollisionBegin(engine::Object& other) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "game/ProgressReport.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ZerazuScript.h"
 #include "progression/AchievementListView.h"
@@ -12,9 +13,14 @@
 
 namespace quorzy {
 
-void AchievementManager::onCreate() { engine::keepOneInstance(Instance, *this); }
+void AchievementManager::onCreate() {
+    if (engine::keepOneInstance(Instance, *this)) progress::achievementSink = [this](const std::string& name, int progress) { UpdateAchievement(name, progress); };
+}
 
-void AchievementManager::onDestroy() { engine::releaseInstance(Instance, *this); }
+void AchievementManager::onDestroy() {
+    if (Instance == this) progress::achievementSink = nullptr;
+    engine::releaseInstance(Instance, *this);
+}
 
 void AchievementManager::onFirstActive() {
     redo.markDone();

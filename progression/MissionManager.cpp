@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "game/ProgressReport.h"
 #include "engine/platform/Preferences.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -16,9 +17,14 @@
 
 namespace quorzy {
 
-void MissionManager::onCreate() { engine::keepOneInstance(Instance, *this); }
+void MissionManager::onCreate() {
+    if (engine::keepOneInstance(Instance, *this)) progress::missionSink = [this](const std::string& name) { UpdateMissionProgress(name); };
+}
 
-void MissionManager::onDestroy() { engine::releaseInstance(Instance, *this); }
+void MissionManager::onDestroy() {
+    if (Instance == this) progress::missionSink = nullptr;
+    engine::releaseInstance(Instance, *this);
+}
 
 void MissionManager::onFirstActive() {
     LoadMissions();

@@ -70,6 +70,7 @@ void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, H
 Hud buildHud(engine::World& world, const Theme& theme) {
     Hud hud;
     Object& canvas = makeCanvas(world);
+    hud.canvas = &canvas;
 
     hud.heartsParent = &world.create("Hearts", &canvas);
     auto& row = hud.heartsParent->addComponent<engine::UIRect>();

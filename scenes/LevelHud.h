@@ -16,6 +16,7 @@ namespace quorzy::scenes {
 struct Theme;
 
 struct Hud {
+    engine::Object* canvas = nullptr;
     engine::Object* introPanel = nullptr;
     engine::Object* heartsParent = nullptr;
     std::vector<engine::Object*> hearts;

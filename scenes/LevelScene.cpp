@@ -23,6 +23,7 @@
 #include "scenes/Theme.h"
 #include "scenes/LevelHud.h"
 #include "scenes/ProgressionBuilders.h"
+#include "scenes/ServiceBuilders.h"
 #include "scenes/UiBuilders.h"
 
 namespace quorzy::scenes {
@@ -204,6 +205,8 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     const Hud hud = buildHud(world, theme);
     buildScore(world, hud, spawner);
     buildProgressionManagers(world);
+    buildBackendClient(world);
+    buildConnectivityCheck(world, *hud.canvas);
     zerazu.FlyAudioClip = {"fly"};
     zerazu.DeathAudioClip = {"death"};
     zerazu.ScoredAudioClip = {"scored"};

@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "game/Modes.h"
+#include "game/ProgressReport.h"
 #include "game/SavedState.h"
 #include "game/score/ScoreAddingManager.h"
 
@@ -73,12 +74,17 @@ void SpaceBullets::update(float dt) {
 void SpaceBullets::onTriggerBegin(engine::Object& other) {
     if (!object().activeInHierarchy()) return;
     if (other.tag == "ScoreTrigger") addScore();
-    if (other.tag != "bullet") return;
+    const bool bullet = other.tag == "bullet";
     const bool shield = named("Shield");
-    if (named("Enemy") && !shield)
+    if (bullet && named("Enemy") && !shield)
         shootDown();
-    else if (shield && contains(other.name, "Helper"))
+    else if (bullet && shield && contains(other.name, "Helper"))
         shootDown();
+    countFireballBlast(other);
+}
+
+void SpaceBullets::countFireballBlast(const engine::Object& other) const {
+    if (named("Laser") && contains(other.name, "Meteoroids")) progress::mission("Blow up 10 fireballs with bombs");
 }
 
 void SpaceBullets::shootDown() {
@@ -99,6 +105,12 @@ void SpaceBullets::DieEffect() {
     effect.setRotation(o.rotation());
     world.destroy(effect, kDieEffectSeconds);
     drop();
+    if (named("Enemy"))
+        for (const char* name : {"Zombie Killer", "Zombie Slayer", "Zombie Assassin"}) progress::achievement(name, 1);
+    if (named("Shield"))
+        for (const char* name : {"Supreme Shield Achievement Normal", "Supreme Shield Achievement Hard",
+                                 "Supreme Shield Achievement Easy"})
+            progress::achievement(name, 1);
 }
 
 void SpaceBullets::drop() {

@@ -48,6 +48,8 @@ public:
 private:
     bool named(const char* part) const;
     void shootDown();
+    // A laser blast reaching a fireball counts toward the fireball mission.
+    void countFireballBlast(const engine::Object& other) const;
     void drop();
 };
 

@@ -10,6 +10,7 @@
 #include "game/Modes.h"
 #include "game/SavedState.h"
 #include "game/SpawnerScript.h"
+#include "game/ProgressReport.h"
 #include "game/ZerazuScript.h"
 #include "game/score/Saturating.h"
 #include "game/spawning/PeanutsSpawner.h"
@@ -81,6 +82,7 @@ void ScoreAddingManager::AddScore() {
     const int points = scoreMultiplier * 100;
     myScore = saturatingAdd(myScore, points);
     ScoreAPI = saturatingAdd(ScoreAPI, points);
+    progress::longevity(points);
     show(myScoreText, myScore);
     if (myScore > myHighScore) {
         myHighScore = myScore;

@@ -1,0 +1,21 @@
+#include "scenes/ServiceBuilders.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "net/InternetChecker.h"
+#include "net/NetworkAPImanager.h"
+#include "scenes/UiBuilders.h"
+
+namespace quorzy::scenes {
+
+void buildBackendClient(engine::World& world) { world.create("NetworkAPImanager").addComponent<NetworkAPImanager>(); }
+
+void buildConnectivityCheck(engine::World& world, engine::Object& canvas) {
+    engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.85f}, {}, {420, 70}}, "ui/panel");
+    makeText(world, panel, "InternetLoadingText", {{0.5f, 0.5f}, {}, {400, 60}}, "Checking the connection...", 28);
+    panel.setActive(false);
+    auto& checker = world.create("InternetChecker").addComponent<InternetChecker>();
+    checker.internetLoadingPanel = &panel;
+}
+
+} // namespace quorzy::scenes
