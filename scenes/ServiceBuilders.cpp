@@ -11,7 +11,7 @@ namespace quorzy::scenes {
 void buildBackendClient(engine::World& world) { world.create("NetworkAPImanager").addComponent<NetworkAPImanager>(); }
 
 void buildConnectivityCheck(engine::World& world, engine::Object& canvas) {
-    engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.85f}, {}, {420, 70}}, "ui/panel");
+    engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.94f}, {}, {420, 60}}, "ui/panel");
     makeText(world, panel, "InternetLoadingText", {{0.5f, 0.5f}, {}, {400, 60}}, "Checking the connection...", 28);
     panel.setActive(false);
     auto& checker = world.create("InternetChecker").addComponent<InternetChecker>();

@@ -31,8 +31,10 @@ public:
     virtual void onFirstActive() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
-    virtual void update(float /*dt*/) {}
-    virtual void physicsStep(float /*dt*/) {}
+    // The empty defaults note that the type has no such hook, so later frames skip it without a call
+    // (an override must not call them).
+    virtual void update(float /*dt*/) { hasUpdate_ = false; }
+    virtual void physicsStep(float /*dt*/) { hasPhysicsStep_ = false; }
     virtual void onTriggerBegin(Object& /*other*/) {}
     virtual void onCollisionBegin(Object& /*other*/) {}
     virtual void onFocus(bool /*focused*/) {}
@@ -56,6 +58,9 @@ private:
     bool started_ = false;
     bool awaitingWake_ = false;
     bool destroyed_ = false;
+    // Cleared by the empty default hooks on their first call.
+    bool hasUpdate_ = true;
+    bool hasPhysicsStep_ = true;
 };
 
 } // namespace engine

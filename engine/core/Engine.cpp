@@ -61,13 +61,13 @@ void Engine::runFrame(const InputFrame& frame, double frameSeconds) {
     const float fixed = time_->fixedDeltaTime;
     for (int i = 0; i < physicsSteps; ++i) {
         world_->startPending();
-        world_->forEachRunningComponent([fixed](Component& c) { c.physicsStep(fixed); });
+        world_->stepRunningComponents(fixed);
         physics_->step(*world_, fixed);
     }
 
     world_->startPending();
     const float dt = time_->deltaTime;
-    world_->forEachRunningComponent([dt](Component& c) { c.update(dt); });
+    world_->updateRunningComponents(dt);
     sequences_->resumeDue();
     invoker_->runDue();
 

@@ -92,11 +92,21 @@ void World::startPending() {
 
 void World::forEachRunningComponent(const std::function<void(Component&)>& call) {
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component& c = *components_[i];
-        if (c.destroyed_ || !c.started_ || !c.isActiveAndEnabled() || c.object().destroyPending()) continue;
-        call(c);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (running(*components_[i])) call(*components_[i]);
+}
+
+// The two per-frame passes skip, without a call, the components whose type has no such hook.
+void World::updateRunningComponents(float dt) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (components_[i]->hasUpdate_ && running(*components_[i])) components_[i]->update(dt);
+}
+
+void World::stepRunningComponents(float dt) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (components_[i]->hasPhysicsStep_ && running(*components_[i])) components_[i]->physicsStep(dt);
 }
 
 void World::releaseDueDelayedDestroys(double gameTime) {

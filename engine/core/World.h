@@ -56,6 +56,8 @@ public:
     void wakePending();
     void startPending();
     void forEachRunningComponent(const std::function<void(Component&)>& call);
+    void updateRunningComponents(float dt);
+    void stepRunningComponents(float dt);
     void releaseDueDelayedDestroys(double gameTime);
     void flushDestroys();
     // Removes every object that is not persistent, at once (a scene load).
@@ -67,6 +69,9 @@ private:
     friend class Object;
     friend class Component;
     static bool live(const Component& c) { return !c.destroyed() && c.isActiveAndEnabled(); }
+    static bool running(const Component& c) {
+        return !c.destroyed_ && c.started_ && c.isActiveAndEnabled() && !c.object().destroyPending();
+    }
     void queueWake(Component& component) { wakeQueue_.push_back(&component); }
     void queueStart(Component& component);
     void markForDestroy(Object& object);
