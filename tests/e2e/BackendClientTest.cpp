@@ -1,0 +1,318 @@
+// The game's backend client against the real quorzy-backend binary, started as a child process on a free
+// loopback port with a fresh data folder: one account's whole life, step by step, through a headless
+// engine with the desktop web client and an in-memory credential store.
+#include "engine/core/Log.h"
+#include "engine/platform/CredentialStore.h"
+#include "engine/platform/MemoryCredentialStore.h"
+#include "engine/platform/Preferences.h"
+#include "net/MainMenuAccess.h"
+#include "net/NetworkAPImanager.h"
+#include "tests/net/NetFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace quorzy;
+using nlohmann::json;
+using Strings = std::vector<std::string>;
+
+int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Runs `args` with stdout and stderr appended to `logFile`; returns the child's pid (0 when it failed).
+pid_t spawn(std::vector<std::string> args, const std::filesystem::path& logFile) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status of `pid` once it ends, or the killing signal negated.
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// The quorzy-backend binary serving a fresh data folder on 127.0.0.1; stopped at the end.
+class Backend {
+  public:
+    explicit Backend(const std::filesystem::path& dir)
+        : port_(freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
+        pid_ = spawn({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir",
+                      dataDir_.string(), "--latest-version", "1.8.5"},
+                     logFile_);
+    }
+    ~Backend() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        waitFor(pid_);
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+    // Polls the health endpoint until it answers 200; false when the process ended or never answered.
+    bool waitUntilHealthy(net_test::NetEngine& e) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30); // a hang guard
+        while (std::chrono::steady_clock::now() < giveUp) {
+            engine::HttpRequest get;
+            get.url = url() + "health";
+            engine::PlatformRequest request(e->web(), std::move(get));
+            if (!e.runUntil([&] { return request.done(); })) return false;
+            if (request.reply().status == 200) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                return false;
+            }
+            ::usleep(20'000);
+        }
+        return false;
+    }
+
+    // The operator command, run beside the serving process.
+    int grantNft(const std::string& email) const {
+        const pid_t pid =
+            spawn({QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
+        return pid > 0 ? waitFor(pid) : -1;
+    }
+
+    int terminate() {
+        ::kill(pid_, SIGTERM);
+        const int status = waitFor(pid_);
+        pid_ = 0;
+        return status;
+    }
+
+    std::string log() const {
+        std::ifstream in(logFile_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+  private:
+    int port_;
+    std::filesystem::path dataDir_, logFile_;
+    pid_t pid_ = 0;
+};
+
+// The menu's side of the client: records what the handlers change; OnLogOut only records that it ran,
+// so what the client itself deletes stays visible.
+class RecordingMenu final : public MainMenuAccess {
+  public:
+    Strings calls;
+    RecordingMenu() { instance = this; }
+    ~RecordingMenu() override { instance = nullptr; }
+    void setPanelActive(Panel panel, bool active) override {
+        static const char* names[] = {"RegisterationPanel", "TryAgainPanel", "alreadyActiveSessionPanel"};
+        calls.push_back(std::string(active ? "show " : "hide ") + names[static_cast<int>(panel)]);
+    }
+    void setLoginFailedText(const std::string& text) override { calls.push_back("loginFailedText=" + text); }
+    void setForgotPassText(const std::string& text) override { calls.push_back("forgotPassText=" + text); }
+    void setFoundNFT(const std::string& text) override { calls.push_back("FoundNFT=" + text); }
+    engine::Sequence OnLogOut() override { return record(calls); }
+
+  private:
+    static engine::Sequence record(Strings& calls) {
+        calls.push_back("OnLogOut");
+        co_return;
+    }
+};
+
+bool logged(const engine::Log& log, const std::string& line) {
+    return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
+}
+
+constexpr const char* kEmail = "ann@example.com";
+constexpr const char* kPassword = "correct-horse-42";
+
+TEST(E2EBackendClient, AnAccountsLifeAgainstTheRealServer) {
+    testing_support::TempDir dir;
+    net_test::NetEngine e;
+    e->setCredentials(std::make_unique<engine::MemoryCredentialStore>());
+    Backend backend(dir.path());
+    ASSERT_TRUE(backend.waitUntilHealthy(e)) << backend.log();
+
+    const std::string previousURL = net::serverURL;
+    net::serverURL = backend.url(); // ends in "/", so every path goes out as "//api/..."
+    RecordingMenu menu;
+    engine::Preferences& prefs = e->prefs();
+    engine::CredentialStore& secrets = e->credentials();
+    prefs.setInt("totalpeanuts", 150); // collected before the account existed
+    auto& api = e->world().create("NetworkAPImanager").addComponent<NetworkAPImanager>();
+    e->world().wakePending();
+
+    Strings calls;
+    std::string text; // the reply handed to the last OnDone(reply text)
+    auto done = [&] { calls.push_back("OnDone"); };
+    auto error = [&] { calls.push_back("OnError"); };
+    auto doneText = [&](const std::string& reply) {
+        calls.push_back("OnDone(text)");
+        text = reply;
+    };
+    // Starts one step, runs frames until nothing is in flight (including requests a reply handler sent),
+    // and returns the callbacks and the menu changes it caused.
+    auto step = [&](const std::function<void()>& start) {
+        calls.clear();
+        menu.calls.clear();
+        start();
+        do EXPECT_TRUE(e.settle()) << "a request hung";
+        while (e.web().inFlight() > 0);
+        Strings seen = calls;
+        seen.insert(seen.end(), menu.calls.begin(), menu.calls.end());
+        return seen;
+    };
+    // What the menu's login success handler saves.
+    auto saveLogin = [&] {
+        done();
+        prefs.setString("loggedin", "yes");
+        prefs.setString("email", kEmail);
+        prefs.setString("UserName", api.Username);
+        secrets.set("password", kPassword);
+        secrets.set("Token", api.MyToken);
+    };
+    auto board = [&] { return json::parse(text, nullptr, false); };
+
+    {
+        SCOPED_TRACE("version check");
+        EXPECT_EQ(step([&] { api.GetVersionAPI(doneText, error); }), Strings{"OnDone(text)"});
+        EXPECT_EQ(board().value("version", ""), "1.8.5") << text;
+    }
+    {
+        SCOPED_TRACE("register");
+        EXPECT_EQ(step([&] { api.register_(kEmail, kPassword, "ann"); }), Strings{"hide RegisterationPanel"});
+    }
+    {
+        SCOPED_TRACE("registering the same account again shows the server's message");
+        const Strings seen = step([&] { api.register_(kEmail, kPassword, "ann"); });
+        ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(seen);
+        EXPECT_NE(seen[0], "loginFailedText=");
+        EXPECT_EQ(seen[0].rfind("loginFailedText=", 0), 0u);
+        EXPECT_EQ((Strings{seen[1], seen[2]}), (Strings{"show TryAgainPanel", "hide RegisterationPanel"}));
+    }
+    std::string firstToken;
+    {
+        SCOPED_TRACE("log in: the local peanuts outnumber the new account's and are posted");
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, saveLogin, error); }), Strings{"OnDone"});
+        firstToken = api.MyToken;
+        EXPECT_FALSE(firstToken.empty());
+        EXPECT_EQ(api.Username, "ann");
+        EXPECT_TRUE(api.newUser);
+        EXPECT_EQ(secrets.get("Token"), firstToken);
+        EXPECT_EQ(prefs.getString("UserName"), "ann");
+        EXPECT_EQ(prefs.getInt("totalpeanuts"), 150);
+        EXPECT_TRUE(logged(e->log(), "0 peanuts get from DB"));
+        EXPECT_TRUE(logged(e->log(), "150 totalpeanuts send in API"));
+    }
+    {
+        SCOPED_TRACE("a second login while the session lasts is refused");
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }),
+                  (Strings{"OnError", "show alreadyActiveSessionPanel"}));
+        EXPECT_TRUE(logged(e->log(), "True"));
+        EXPECT_EQ(api.MyToken, firstToken);
+        EXPECT_EQ(secrets.get("Token"), firstToken);
+    }
+    {
+        SCOPED_TRACE("the saved token is valid");
+        EXPECT_EQ(step([&] { api.Auth(done, error); }), Strings{"OnDone"});
+    }
+    {
+        SCOPED_TRACE("MEGA scores: the board keeps the highest");
+        EXPECT_EQ(step([&] { api.UpdateScore(1200, done, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.UpdateScore(800, done, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.GetLeaderboard(doneText, error); }), Strings{"OnDone(text)"});
+        const json rows = board();
+        ASSERT_TRUE(rows.is_array() && !rows.empty()) << text;
+        EXPECT_EQ(rows[0].value("name", ""), "ann") << text;
+        EXPECT_EQ(rows[0].value("highest_score", -1), 1200) << text;
+    }
+    {
+        SCOPED_TRACE("Quorzy scores: the board keeps the highest");
+        EXPECT_EQ(step([&] { api.UpdateScoreQuorzy(30, done, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.UpdateScoreQuorzy(45, done, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.UpdateScoreQuorzy(20, done, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.GetLeaderboardQuorzy(doneText, error); }), Strings{"OnDone(text)"});
+        const json rows = board();
+        ASSERT_TRUE(rows.is_array() && !rows.empty()) << text;
+        EXPECT_EQ(rows[0].value("name", ""), "ann") << text;
+        EXPECT_EQ(rows[0].value("username", ""), "ann") << text;
+        EXPECT_EQ(rows[0].value("highest_score_quorzy", -1), 45) << text;
+    }
+    {
+        SCOPED_TRACE("peanut total");
+        step([&] { api.UpdateData("totalpeanuts", 275); });
+        EXPECT_TRUE(logged(e->log(), "275 totalpeanuts send in API"));
+    }
+    {
+        SCOPED_TRACE("no NFT until the operator grants one");
+        EXPECT_EQ(step([&] { api.GetNFT(done, error); }), (Strings{"OnDone", "FoundNFT=False"}));
+        EXPECT_EQ(backend.grantNft(kEmail), 0) << backend.log();
+        EXPECT_EQ(step([&] { api.GetNFT(done, error); }), (Strings{"OnDone", "FoundNFT=True"}));
+    }
+    {
+        SCOPED_TRACE("log out");
+        EXPECT_EQ(step([&] { api.LogOut(done, error); }), (Strings{"OnDone", "OnLogOut"}));
+    }
+    {
+        SCOPED_TRACE("the ended session's token no longer passes, and the client forgets the login");
+        EXPECT_EQ(step([&] { api.Auth(done, error); }), (Strings{"OnError", "show alreadyActiveSessionPanel"}));
+        EXPECT_EQ(secrets.get("Token"), "");
+        EXPECT_FALSE(prefs.hasKey("loggedin"));
+        EXPECT_FALSE(prefs.hasKey("UserName"));
+        EXPECT_EQ(prefs.getString("email"), kEmail);
+        EXPECT_EQ(secrets.get("password"), kPassword);
+    }
+    {
+        SCOPED_TRACE("logging in again brings back the posted peanut total");
+        prefs.setInt("totalpeanuts", 0);
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, saveLogin, error); }), Strings{"OnDone"});
+        EXPECT_FALSE(api.newUser);
+        EXPECT_NE(api.MyToken, firstToken);
+        EXPECT_EQ(secrets.get("Token"), api.MyToken);
+        EXPECT_EQ(prefs.getInt("totalpeanuts"), 275);
+    }
+    for (const std::string& line : e->log().lines()) {
+        EXPECT_EQ(line.find(firstToken), std::string::npos) << line;
+        EXPECT_EQ(line.find(api.MyToken), std::string::npos) << line;
+        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    }
+
+    EXPECT_EQ(backend.terminate(), 0) << backend.log();
+    net::serverURL = previousURL;
+}
+
+} // namespace
