@@ -25,15 +25,12 @@ bool writeJson(const std::filesystem::path& file, const nlohmann::json& json) {
 } // namespace
 
 int runHeadless(const Options& options) {
-    std::optional<engine::InputScript> script;
-    if (options.script) {
-        auto loaded = engine::InputScript::load(*options.script);
-        if (!loaded) {
-            std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
-            return 2;
-        }
-        script = std::move(*loaded);
+    auto loaded = loadScript(options);
+    if (!loaded) {
+        std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
+        return 2;
     }
+    std::optional<engine::InputScript>& script = *loaded;
 
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;

@@ -98,6 +98,13 @@ engine::Status startGame(engine::Engine& engine, const Options& options) {
     return engine::Ok{};
 }
 
+engine::Result<std::optional<engine::InputScript>> loadScript(const Options& options) {
+    if (!options.script) return std::optional<engine::InputScript>{};
+    auto loaded = engine::InputScript::load(*options.script);
+    if (!loaded) return engine::Error{loaded.error()};
+    return std::optional<engine::InputScript>{std::move(*loaded)};
+}
+
 std::optional<long long> frameLimit(const Options& options) {
     if (options.frames) return options.frames;
     if (options.seconds) return static_cast<long long>(std::ceil(*options.seconds * options.fps - 1e-9));

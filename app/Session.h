@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
+#include "engine/input/InputScript.h"
 
 #include <filesystem>
 
@@ -22,6 +23,9 @@ std::filesystem::path cacheDirectory();
 
 // The asset folder: $QUORZY_ASSETS when set, else the source tree's assets/.
 std::filesystem::path assetDirectory();
+
+// The --script input, when one is given; an error names the file and line.
+engine::Result<std::optional<engine::InputScript>> loadScript(const Options& options);
 
 // How many frames the run lasts, when it is bounded.
 std::optional<long long> frameLimit(const Options& options);

@@ -36,15 +36,12 @@ void merge(engine::InputFrame& into, engine::InputFrame scripted) {
 } // namespace
 
 int runWindow(const Options& options) {
-    std::optional<engine::InputScript> script;
-    if (options.script) {
-        auto loaded = engine::InputScript::load(*options.script);
-        if (!loaded) {
-            std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
-            return 2;
-        }
-        script = std::move(*loaded);
+    auto loaded = loadScript(options);
+    if (!loaded) {
+        std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
+        return 2;
     }
+    std::optional<engine::InputScript>& script = *loaded;
 
     engine::Log bootLog;
     engine::WindowConfig windowConfig;

@@ -19,23 +19,31 @@ quorzy::app::Options benchOptions() {
     return options;
 }
 
-engine::EngineConfig quietConfig(const quorzy::app::Options& options) {
-    engine::EngineConfig config = quorzy::app::engineConfig(options, 1280, 720, 96);
-    config.dataDir.clear();
-    config.echoLog = false;
-    return config;
-}
+// The level, headless and quiet, with its saved state in memory.
+struct HeadlessLevel {
+    explicit HeadlessLevel(const quorzy::app::Options& options) : engine(config(options), render, audio) {
+        quorzy::app::startGame(engine, options);
+    }
+    static engine::EngineConfig config(const quorzy::app::Options& options) {
+        engine::EngineConfig c = quorzy::app::engineConfig(options, 1280, 720, 96);
+        c.dataDir.clear();
+        c.echoLog = false;
+        return c;
+    }
+    engine::NullRenderBackend render;
+    engine::NullAudioBackend audio;
+    engine::Engine engine;
+};
 
 // Ten minutes of game time in the level with a tap every 0.4 s.
 void BM_TenMinutesOfLevel(benchmark::State& state) {
     const double gameSeconds = 600;
     const double frameTime = 1.0 / 60;
     for (auto _ : state) {
-        const auto options = benchOptions();
-        engine::NullRenderBackend render;
-        engine::NullAudioBackend audio;
-        engine::Engine engine(quietConfig(options), render, audio);
-        quorzy::app::startGame(engine, options);
+        auto options = benchOptions();
+        options.invincible = true; // obstacles would otherwise end the run in seconds
+        HeadlessLevel level(options);
+        engine::Engine& engine = level.engine;
         auto script = engine::InputScript::parse("every 0.4 tap from 0.5\n");
         const auto frames = static_cast<long long>(gameSeconds / frameTime);
         const auto begin = std::chrono::steady_clock::now();
@@ -51,13 +59,9 @@ BENCHMARK(BM_TenMinutesOfLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // From nothing to the first frame of the level, headless.
 void BM_HeadlessStartUp(benchmark::State& state) {
     for (auto _ : state) {
-        const auto options = benchOptions();
-        engine::NullRenderBackend render;
-        engine::NullAudioBackend audio;
-        engine::Engine engine(quietConfig(options), render, audio);
-        quorzy::app::startGame(engine, options);
-        engine.runFrame({}, 1.0 / 60);
-        benchmark::DoNotOptimize(engine);
+        HeadlessLevel level(benchOptions());
+        level.engine.runFrame({}, 1.0 / 60);
+        benchmark::DoNotOptimize(level);
     }
 }
 BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond);

@@ -65,6 +65,18 @@ UiHit hitTest(World& world, const Screen& screen, Vec2 point) {
     return hit;
 }
 
+DrawCommand placed(DrawCommand::Kind kind, const std::string& asset, const ScreenRect& r, Color color) {
+    DrawCommand cmd;
+    cmd.kind = kind;
+    cmd.asset = asset;
+    cmd.x = r.x;
+    cmd.y = r.y;
+    cmd.w = r.w;
+    cmd.h = r.h;
+    cmd.color = color;
+    return cmd;
+}
+
 } // namespace
 
 ScreenRect UIRect::screenRect(const Screen& screen) const {
@@ -107,28 +119,15 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
         if (!visible(rect)) return;
         const ScreenRect r = rect->screenRect(screen);
         if (auto* image = o.getComponent<UIImage>(); visible(image)) {
-            DrawCommand cmd;
-            cmd.kind = image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite;
-            cmd.asset = image->sprite;
-            cmd.x = r.x;
-            cmd.y = r.y;
-            cmd.w = r.w;
-            cmd.h = r.h;
-            cmd.color = image->color;
+            DrawCommand cmd = placed(image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite,
+                                     image->sprite, r, image->color);
             cmd.fill = clamp01(image->fillAmount);
             if (auto* button = o.getComponent<UIButton>(); button && !button->interactable)
                 cmd.color = {cmd.color.r * 0.5f, cmd.color.g * 0.5f, cmd.color.b * 0.5f, cmd.color.a};
             list.commands.push_back(std::move(cmd));
         }
         if (auto* text = o.getComponent<UIText>(); visible(text) && !text->text.empty()) {
-            DrawCommand cmd;
-            cmd.kind = DrawCommand::Kind::Text;
-            cmd.asset = text->text;
-            cmd.x = r.x;
-            cmd.y = r.y;
-            cmd.w = r.w;
-            cmd.h = r.h;
-            cmd.color = text->color;
+            DrawCommand cmd = placed(DrawCommand::Kind::Text, text->text, r, text->color);
             cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(text->fontSize) * scale));
             cmd.align = text->align;
             list.commands.push_back(std::move(cmd));
