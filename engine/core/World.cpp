@@ -38,6 +38,7 @@ void World::markForDestroy(Object& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
     anyMarked_ = true;
+    marked_.push_back(&object);
     for (Object* child : object.children_) markForDestroy(*child);
 }
 
@@ -140,8 +141,7 @@ void World::removeMarked() {
     while (anyMarked_) {
         anyMarked_ = false;
         std::vector<Object*> marked;
-        for (auto& o : objects_)
-            if (o->destroyPending_) marked.push_back(o.get());
+        marked.swap(marked_);
         for (Object* o : marked) {
             for (auto& c : o->components_) {
                 if (c->destroyed_) continue;

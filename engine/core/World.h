@@ -101,6 +101,7 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> wakeQueue_;
     std::vector<Component*> startQueue_;
+    std::vector<Object*> marked_; // marked for destroy since the last removal
     struct DelayedDestroy {
         Object* object;
         double due;
