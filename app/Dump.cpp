@@ -11,6 +11,7 @@
 #include "game/GameStateManager.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
+#include "game/boss/BossScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
 
@@ -30,8 +31,13 @@ nlohmann::json snapshot(engine::Engine& engine) {
                          {"vy", body ? body->velocity().y : 0.0f},
                          {"health", avatar->Health},
                          {"dead", avatar->Death},
-                         {"xSpeed", avatar->XSpeed}};
+                         {"xSpeed", avatar->XSpeed},
+                         {"numberOfBullets", avatar->numberOfBullets},
+                         {"isShield", avatar->isShield},
+                         {"megaLetters", avatar->MegaLetterCount}};
     }
+    if (const auto* boss = engine.world().findComponent<BossScript>())
+        out["boss"] = {{"health", boss->health}, {"start", boss->start}};
     if (const ScoreAddingManager* score = ScoreAddingManager::instance) {
         out["score"] = score->myScore;
         out["scoreAPI"] = score->ScoreAPI;

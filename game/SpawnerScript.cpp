@@ -8,7 +8,9 @@
 #include "game/Modes.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
+#include "game/boss/BossScript.h"
 #include "game/hostiles/SpaceBullets.h"
+#include "game/powerups/MegaCompletion.h"
 
 #include <algorithm>
 
@@ -28,6 +30,7 @@ void SpawnerScript::onFirstActive() {
 void SpawnerScript::update(float) {
     check = engine().prefs().getString(keys::kMode);
     if (ZerazuScript::instance) ZerazuScript::instance->boss = bossBattle;
+    completeMega(*this);
 }
 
 const engine::Template* SpawnerScript::pickTemplate() {
@@ -59,10 +62,11 @@ void SpawnerScript::Spawn() {
 }
 
 void SpawnerScript::spawnBoss() {
-    // Until the level has a boss template, reaching a threshold starts no battle.
+    // A level without a boss template starts no battle.
     if (!boss) return;
     bossBattle = true;
-    object().world().instantiate(boss, object().position(), &object());
+    engine::Object& spawned = object().world().instantiate(boss, object().position(), &object());
+    if (auto* script = spawned.getComponent<BossScript>()) script->ss = this;
 }
 
 } // namespace quorzy

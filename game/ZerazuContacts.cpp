@@ -36,11 +36,23 @@ void ZerazuScript::onTriggerBegin(engine::Object& other) {
         if (isShield) return;
         engine().log().line("Hit by enemy " + other.name);
         ZerazuDies();
+    } else if (other.tag == "power") {
+        pickUpMegaLetter(other);
     } else if (other.tag == "peanut") {
         if (ScoreAddingManager* score = ScoreAddingManager::instance) {
             score->peanutPoint += 1;
             score->PeanutPoint();
         }
+        world.destroy(other);
+    } else if (other.tag == "Shield") {
+        Shield();
+        world.destroy(other);
+    } else if (other.tag == "Bomb") {
+        launchGrenade();
+        world.destroy(other);
+    } else if (other.tag == "Drone") {
+        droneCount += 1;
+        Drone();
         world.destroy(other);
     } else if (other.tag == "Heart") {
         pickUpHeart();
@@ -83,6 +95,8 @@ void ZerazuScript::Hit(engine::Object& bullet) {
         goldenHeart = false;
     else
         Health -= 1;
+    numberOfBullets = 1;
+    SetBullets(0);
     if (audio_) audio_->playOneShot(hitAudioClip);
     engine().world().destroy(bullet);
     if (Health <= 0 && !Death) {

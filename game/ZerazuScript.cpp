@@ -57,11 +57,13 @@ void ZerazuScript::setUp() {
     show(boosterPanel, Boosters);
     restoreMegaLetters();
     applyCharacter();
+    if (!modes::weaponOnlyInBossBattle(check)) SetBullets(numberOfBullets - 1);
     if (check == modes::kCompanion) {
         for (std::size_t i = 1; i < hearts.size(); ++i) show(hearts[i], false);
         if (!hearts.empty()) show(hearts[0], true);
         Health = 1;
     }
+    if (check == modes::kPlayAndEarn) show(helper, true);
     setUpHearts();
 }
 
@@ -94,6 +96,10 @@ void ZerazuScript::setUpHearts() {
     if (!hearts.empty()) show(hearts.front(), true);
     if (hearts.size() > 4) show(hearts[4], true);
     Health = afterContinue ? 2 : 5;
+    if (afterContinue) {
+        numberOfBullets = 2;
+        SetBullets(1);
+    }
 }
 
 void ZerazuScript::update(float dt) {
@@ -107,6 +113,7 @@ void ZerazuScript::update(float dt) {
     detectSwipe();
     shiftCamera(dt);
     showHearts();
+    if (modes::weaponOnlyInBossBattle(check)) showWeaponForBossBattle();
 }
 
 void ZerazuScript::flightControl() {
@@ -117,6 +124,10 @@ void ZerazuScript::flightControl() {
         BoostOnYAxis();
         GameStateManager::GameState = GameState::Playing;
         show(IntroGUI, false);
+        if (check == modes::kPlayAndEarn && boosterShield) {
+            BoosterShield();
+            boosterShield = false;
+        }
         if (modes::collectsMegaLetters(check)) show(megaTextPanel, true);
         if (body_) body_->gravityScale = 1;
         return;

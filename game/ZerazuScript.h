@@ -12,6 +12,7 @@
 
 namespace engine {
 class RigidBody;
+class UIButton;
 class UIText;
 } // namespace engine
 
@@ -56,6 +57,18 @@ public:
     engine::UIText* peanutsText = nullptr;
     engine::Object* MACompletionPanel = nullptr; // child 0 and child 1 carry texts: the kind and the name
 
+    // Power-ups (game/powerups/).
+    std::vector<engine::Object*> bullets;  // weapon objects, one per level; the shown one fires
+    int numberOfBullets = 1;               // weapon levels; the shown entry is normally this minus one
+    engine::Object* shield = nullptr;      // the pickup and bonus-round shield
+    engine::Object* supershield = nullptr; // the booster shield
+    engine::Object* SuperShip = nullptr;   // shown during the Play & Earn bonus round
+    engine::Template grenade;
+    int droneCount = 0;
+    bool boosterShield = false; // the booster shield waits for the first tap
+    std::vector<engine::UIButton*> boostersButton; // golden heart, extra weapon level, booster shield
+    std::vector<std::string> megaImage;            // five sets of four letter sprites, one set per levelCount
+
     void onCreate() override;
     void onFirstActive() override;
     void update(float dt) override;
@@ -76,6 +89,16 @@ public:
     // The 4 s completion pop-up of a mission (Mission true) or an achievement, with its 50-peanut reward.
     void PopupPanel(bool Mission, const std::string& Name);
 
+    // Hides every weapon object, then shows entry `number` (the last one when there are fewer).
+    void SetBullets(int number);
+    // The timed shield, the drone and the 60 s booster shield.
+    void Shield();
+    void Drone();
+    void BoosterShield();
+    // A button of the Play & Earn booster panel, 1 to 4.
+    void boosters(int booster);
+    bool hasGoldenHeart() const { return goldenHeart; }
+
     const std::string& mode() const { return check; }
     bool isShifting() const { return isMoving; }
 
@@ -92,6 +115,11 @@ private:
     engine::Sequence ZerazuDiesNow();
     void spawnEffect(const engine::Template& effect);
     void pickUpHeart();
+    void pickUpMegaLetter(engine::Object& letter);
+    void launchGrenade();
+    void climbWeapon();
+    // In the modes that fire only at bosses: the first weapon while a battle runs, none otherwise.
+    void showWeaponForBossBattle();
 
     std::string check;
     bool isMoving = false;

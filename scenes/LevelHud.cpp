@@ -95,14 +95,16 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     megaRect.offset = {0, 18};
     megaRect.size = {4 * 56, 56};
     const char* letters[] = {"M", "E", "G", "A"};
+    const char* lowerLetters[] = {"m", "e", "g", "a"};
     for (int i = 0; i < 4; ++i) {
         Object& slot = world.create(std::string("MegaSlot") + letters[i], hud.megaPanel);
         auto& slotRect = slot.addComponent<engine::UIRect>();
         slotRect.anchor = {0, 0.5f};
         slotRect.offset = {28.0f + 56.0f * static_cast<float>(i), 0};
         slotRect.size = {50, 50};
-        makeText(world, slot, std::string("MegaLetter") + letters[i], {{0.5f, 0.5f}, {}, {50, 50}}, letters[i], 44,
-                 {1, 0.85f, 0.2f, 1});
+        // The letter's image; the avatar swaps in the set of the current level count.
+        makeImage(world, slot, std::string("MegaLetter") + letters[i], {{0.5f, 0.5f}, {}, {50, 50}},
+                  std::string("powerups/mega4_") + lowerLetters[i]);
         slot.setActive(false);
     }
     hud.megaPanel->setActive(false);

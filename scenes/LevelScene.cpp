@@ -19,7 +19,10 @@
 #include "game/score/ScoreManagerScript.h"
 #include "game/spawning/PeanutsSpawner.h"
 #include "game/spawning/PipeDestroyerScript.h"
+#include "scenes/BoosterButtons.h"
+#include "scenes/BossTemplates.h"
 #include "scenes/LevelTemplates.h"
+#include "scenes/PowerUpTemplates.h"
 #include "scenes/Theme.h"
 #include "scenes/LevelHud.h"
 #include "scenes/ProgressionBuilders.h"
@@ -155,6 +158,8 @@ SpawnerScript& buildSpawning(World& world, Object& camera, const Theme& theme, c
     spawner.timeMin = theme.spawnTimeMin;
     spawner.timeMax = theme.spawnTimeMax;
     spawner.voices = {{"powerup"}};
+    spawner.boss = bossTemplate();
+    spawnPoint.addComponent<engine::AudioSource>();
 
     Object& bonus = world.create("PeanutsSpawner", &camera);
     bonus.localPosition = kBonusSpawnPoint;
@@ -230,6 +235,8 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     zerazu.cam = &camera;
     for (int i = 0; i < kCharacterCount; ++i) zerazu.newSprites.push_back("characters/character" + std::to_string(i));
 
+    equipAvatar(world, zerazu);
+    buildBoosterButtons(world, *hud.boosterPanel, zerazu);
     makeButton(world, *hud.boosterPanel, "BoosterStartButton", {{0.5f, 0.8f}, {}, {240, 80}}, "Start",
                [&zerazu] { zerazu.CloseBoosterPanel(); });
 }

@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "game/hostiles/MateoroidEnemy.h"
 #include "game/hostiles/SpaceBullets.h"
+#include "scenes/PowerUpTemplates.h"
 #include "scenes/Theme.h"
 
 #include <array>
@@ -23,8 +24,7 @@ constexpr engine::Vec2 kGlompSize{0.6f, 0.6f};
 constexpr float kGlompRadius = 0.24f;
 constexpr int kGlompLooks = 4;
 constexpr float kPeanutSize = 0.4f;
-// Pickups and groups that nothing else removes leave on their own once the avatar is long past.
-constexpr float kDropSeconds = 12;
+// Groups that nothing else removes leave on their own once the avatar is long past.
 constexpr float kBonusGroupSeconds = 20;
 
 void addTrigger(Object& o, engine::Vec2 size) {
@@ -60,17 +60,6 @@ Object& buildExplosion(World& world) {
     return effect;
 }
 
-// The Play & Earn drops; plain pickups that float where the enemy fell.
-engine::Template dropTemplate(std::string name, std::string sprite, engine::Color color) {
-    return [name = std::move(name), sprite = std::move(sprite), color](World& world) -> Object& {
-        Object& drop = makeSprite(world, nullptr, name, sprite, {0.45f, 0.45f}, kPickupLayer);
-        drop.getComponent<engine::SpriteRenderer>()->color = color;
-        addCircleTrigger(drop, 0.22f);
-        world.destroy(drop, kDropSeconds);
-        return drop;
-    };
-}
-
 // A column with a gap: the root is the gap ("Pipeblank"), the two halves kill ("Enemy").
 engine::Template pipes(const Theme& theme) {
     return [sprite = theme.sprite("pipe")](World& world) -> Object& {
@@ -94,9 +83,9 @@ engine::Template pipes(const Theme& theme) {
 engine::Template glomp(const Theme& theme, std::string name, engine::Color tint) {
     std::vector<std::string> looks;
     for (int i = 0; i < kGlompLooks; ++i) looks.push_back(theme.sprite("glomp" + std::to_string(i)));
-    const std::array<engine::Template, 3> drops{dropTemplate("InvisiblePowerUp", "ui/puff", {0.7f, 0.9f, 1, 0.8f}),
-                                                dropTemplate("QuorzyPowerUp", "characters/character0", {1, 1, 1, 1}),
-                                                dropTemplate("GoldPowerUp", "ui/golden_heart", {1, 1, 1, 1})};
+    // The Play & Earn drops: "Invisible" shields, "Quorzy" sends a drone, "Gold" a heart.
+    const Pickups& p = pickups();
+    const std::array<engine::Template, 3> drops{p.shield, p.drone, p.heart};
     return [name = std::move(name), tint, looks = std::move(looks), drops](World& world) -> Object& {
         Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
         root.tag = "Enemy";

@@ -120,8 +120,8 @@ TEST(Hostiles, PlayAndEarnDropsAPickupChosenByTheLookAndOtherModesNone) {
         const char* mode;
         int look;
         const char* drop; // empty: none
-    } cases[] = {{"play&earn", 1, "InvisiblePowerUp"}, {"play&earn", 0, "QuorzyPowerUp"},
-                 {"play&earn", 3, "GoldPowerUp"},      {"play&earn", 28, ""},
+    } cases[] = {{"play&earn", 1, "ShieldPickup"}, {"play&earn", 0, "DronePickup"},
+                 {"play&earn", 3, "LifeHeart"},     {"play&earn", 28, ""},
                  {"freemode", 3, ""},                  {"megamode", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " look " + std::to_string(c.look));
@@ -132,7 +132,7 @@ TEST(Hostiles, PlayAndEarnDropsAPickupChosenByTheLookAndOtherModesNone) {
         flying->checker = c.look;
         flying->DieEffect();
         EXPECT_NE(level.e.world().find("EnemyExplosion"), nullptr);
-        for (const char* drop : {"InvisiblePowerUp", "QuorzyPowerUp", "GoldPowerUp"})
+        for (const char* drop : {"ShieldPickup", "DronePickup", "LifeHeart"})
             EXPECT_EQ(level.e.world().find(drop) != nullptr, std::string(drop) == c.drop) << drop;
         level.e.frames(60 * 3);
         EXPECT_EQ(level.e.world().find("EnemyExplosion"), nullptr) << "the effect lasts 2 s";

@@ -42,7 +42,7 @@ TEST(Score, SpeedTiersAndBossThresholdsFollowTheScore) {
         EXPECT_EQ(level.score->myScore, c.before + 100 * c.multiplier);
         EXPECT_FLOAT_EQ(level.avatar->XSpeed, c.speedAfter);
         EXPECT_EQ(level.score->bossSpawnPoints, c.thresholdAfter);
-        EXPECT_FALSE(level.spawner->bossBattle) << "no boss template yet, so no battle that would stop spawning";
+        EXPECT_EQ(level.spawner->bossBattle, c.thresholdAfter != 500) << "a boss comes exactly when the threshold moves";
     }
 }
 

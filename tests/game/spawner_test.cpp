@@ -30,6 +30,7 @@ void recordSpawns(Level& level, std::vector<Spawned>& into) {
 TEST(Spawner, IntervalsStayInRangeAndEachObstacleIsFasterUpToTheCap) {
     Level level({}, "freemode", 7);
     level.makeAvatarUntouchable();
+    level.spawner->boss = {}; // no boss battle pauses the obstacles
     std::vector<Spawned> spawns;
     recordSpawns(level, spawns);
     level.e.frames(60 * 5);

@@ -1,0 +1,90 @@
+#include "game/powerups/HelperScript.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace quorzy {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
+// How far past the helper's circle a pickup's own collider may still touch it.
+constexpr float kPickupReach = 0.5f;
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool pullable(const std::string& name) {
+    if (contains(name, "Enemy") || contains(name, "Bullet")) return false;
+    for (const char* part : {"Bomb", "Life", "Drone", "Shield", "M", "E", "G", "A"})
+        if (contains(name, part)) return true;
+    return false;
+}
+
+} // namespace
+
+void HelperScript::onFirstActive() { drawLine(false); }
+
+void HelperScript::update(float dt) {
+    orbit(dt);
+    if (magnetObject && !stillInReach()) magnetObject = nullptr;
+    if (!magnetObject || !target) {
+        drawLine(false);
+        return;
+    }
+    const engine::Vec3 at = magnetObject->position();
+    const engine::Vec3 goal = target->position();
+    const float dx = goal.x - at.x, dy = goal.y - at.y;
+    const float distance = std::hypot(dx, dy);
+    const float stepLength = magnetSpeed * dt;
+    if (distance <= stepLength || distance == 0)
+        magnetObject->setPosition({goal.x, goal.y, at.z});
+    else
+        magnetObject->setPosition({at.x + dx / distance * stepLength, at.y + dy / distance * stepLength, at.z});
+    drawLine(true);
+}
+
+void HelperScript::orbit(float dt) {
+    if (!target) return;
+    engine::Object& self = object();
+    const engine::Vec3 centre = target->position();
+    const engine::Vec3 p = self.position();
+    const float degrees = rotationSpeed * dt;
+    const engine::Vec2 around = engine::rotated({p.x - centre.x, p.y - centre.y}, degrees);
+    // Only the place turns, so the helper's gun keeps facing forward.
+    self.setPosition({centre.x + around.x, centre.y + around.y, p.z});
+}
+
+// The pickup is held while it is alive and still inside the helper's trigger circle.
+bool HelperScript::stillInReach() const {
+    const auto& objects = object().world().objects();
+    const bool alive = std::any_of(objects.begin(), objects.end(),
+                                   [this](const auto& o) { return o.get() == magnetObject && !o->destroyPending(); });
+    if (!alive || !magnetObject->activeInHierarchy()) return false;
+    const auto* reach = object().getComponent<engine::CircleCollider>();
+    if (!reach) return true;
+    const engine::Vec3 a = object().position(), b = magnetObject->position();
+    return std::hypot(a.x - b.x, a.y - b.y) <= reach->radius + kPickupReach;
+}
+
+void HelperScript::onTriggerBegin(engine::Object& other) {
+    if (magnetObject || !pullable(other.name)) return;
+    magnetObject = &other;
+}
+
+void HelperScript::drawLine(bool visible) {
+    if (!line) return;
+    line->setActive(visible);
+    if (!visible) return;
+    const engine::Vec3 a = object().position(), b = magnetObject->position();
+    line->setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, a.z});
+    line->setRotation(std::atan2(b.y - a.y, b.x - a.x) * kDegreesPerRadian);
+    if (auto* sprite = line->getComponent<engine::SpriteRenderer>()) sprite->size.x = std::hypot(b.x - a.x, b.y - a.y);
+}
+
+} // namespace quorzy

@@ -1,0 +1,27 @@
+#pragma once
+// The Play & Earn helper companion: circles its target and pulls one pickup at a time toward it,
+// drawing a line to the pickup while it pulls. The pull lets go when the pickup leaves the helper's
+// trigger circle, or disappears.
+#include "engine/core/Component.h"
+
+namespace quorzy {
+
+class HelperScript : public engine::Component {
+public:
+    engine::Object* target = nullptr; // scene value
+    float rotationSpeed = 10;         // degrees per second
+    float magnetSpeed = 5;            // units per second
+    engine::Object* magnetObject = nullptr;
+    engine::Object* line = nullptr;   // the magnet line, stretched from the helper to the pickup
+
+    void onFirstActive() override;
+    void update(float dt) override;
+    void onTriggerBegin(engine::Object& other) override;
+
+private:
+    void orbit(float dt);
+    bool stillInReach() const;
+    void drawLine(bool visible);
+};
+
+} // namespace quorzy

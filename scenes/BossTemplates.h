@@ -1,0 +1,11 @@
+#pragma once
+// The boss the level spawner calls at each score threshold: an alien body on a solid collider (so
+// bullets strike it), its shield, three emitters with their own patterns and a health bar on screen.
+#include "engine/core/World.h"
+
+namespace quorzy::scenes {
+
+// The emitter patterns at their densest, for benchmarks; the level uses the normal ones.
+engine::Template bossTemplate(bool densest = false);
+
+} // namespace quorzy::scenes
