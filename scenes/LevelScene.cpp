@@ -23,6 +23,7 @@
 #include "scenes/BossTemplates.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PowerUpTemplates.h"
+#include "scenes/ShooterTemplates.h"
 #include "scenes/Theme.h"
 #include "scenes/LevelHud.h"
 #include "scenes/ProgressionBuilders.h"
@@ -206,6 +207,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
 
     const LevelTemplates templates = levelTemplates(theme);
     SpawnerScript& spawner = buildSpawning(world, camera, theme, templates);
+    if (theme.shooters) buildShooterWave(world, camera);
 
     const Hud hud = buildHud(world, theme);
     buildScore(world, hud, spawner);

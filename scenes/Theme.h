@@ -15,6 +15,7 @@ struct Theme {
     float spawnTimeMin = 0.7f; // range of the delay between obstacles, seconds
     float spawnTimeMax = 2;
     bool meteoroids = false;  // falling fireballs among the Play & Earn obstacles
+    bool shooters = false;    // a wave of shooter enemies, one at a time
     std::string sprite(const std::string& name) const { return "themes/" + folder + "/" + name; }
 };
 

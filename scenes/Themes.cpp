@@ -8,12 +8,12 @@ const Theme& levelTheme() {
 }
 
 const Theme& spaceTheme() {
-    static const Theme theme{"space", {0.04f, 0.03f, 0.12f, 1}, {0.85f, 0.95f, 1, 1}, 0.45f, "Tap to fly through space", 0.7f, 1.8f};
+    static const Theme theme{"space", {0.04f, 0.03f, 0.12f, 1}, {0.85f, 0.95f, 1, 1}, 0.45f, "Tap to fly through space", 0.7f, 1.8f, false, true};
     return theme;
 }
 
 const Theme& beachTheme() {
-    static const Theme theme{"beach", {0.5f, 0.85f, 0.95f, 1}, {1, 1, 1, 1}, 0.25f, "Tap to fly over the beach"};
+    static const Theme theme{"beach", {0.5f, 0.85f, 0.95f, 1}, {1, 1, 1, 1}, 0.25f, "Tap to fly over the beach", 0.7f, 2, false, true};
     return theme;
 }
 
