@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "engine/backend/curl/CurlWebClient.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/secret/SecretCredentialStore.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
@@ -30,7 +31,9 @@ engine::Status connectBackend(engine::Engine& engine, const Options& options) {
     const std::string url = options.serverUrl.value_or(engine.prefs().getString("serverURL", net::kLocalServerURL));
     if (auto usable = engine::checkWebUrl(url); !usable) return engine::Error{"server URL " + usable.error()};
     net::serverURL = url;
-    engine.setWeb(std::make_unique<engine::CurlWebClient>());
+    engine::CurlWebClient::Settings web;
+    web.imageDecoder = std::make_shared<engine::SdlImageDecoder>();
+    engine.setWeb(std::make_unique<engine::CurlWebClient>(std::move(web)));
     engine.setCredentials(std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
     return engine::Ok{};
 }

@@ -1,7 +1,6 @@
 #pragma once
-// A decoded image and the decoder interface that turns downloaded bytes into one. The desktop has no
-// decoder installed yet (the SDL backend can supply one); without it an image download reports a
-// data-processing error.
+// A decoded image and the decoder interface that turns downloaded bytes into one (the desktop's is
+// SdlImageDecoder). Without a decoder an image download reports a data-processing error.
 #include "engine/core/Result.h"
 
 #include <cstdint>

@@ -1,0 +1,12 @@
+#pragma once
+// Decodes downloaded pictures (PNG, JPEG and the other formats SDL_image reads) into RGBA pixels.
+#include "engine/platform/Image.h"
+
+namespace engine {
+
+class SdlImageDecoder final : public ImageDecoder {
+public:
+    Result<Image> decode(std::string_view bytes) const override;
+};
+
+} // namespace engine
