@@ -1,0 +1,182 @@
+// Weapon levels, shields, boosters and the MEGA letters on the real level.
+#include "tests/game/ArmedLevel.h"
+
+#include "engine/ui/UI.h"
+#include "scenes/PowerUpTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using armed_level::Level;
+using quorzy::scenes::pickups;
+
+TEST(Weapon, EachModeStartsAtItsLevelAndFreePlayFiresOnlyAtBosses) {
+    const struct {
+        const char* mode;
+        const char* continueOption;
+        int shown;          // at set-up
+        int shownInBattle;
+        int numberOfBullets;
+    } cases[] = {
+        {"megamode", "yes", 0, 0, 1},  {"play&earn", "yes", 0, 0, 1}, {"", "yes", 0, 0, 1},
+        {"freemode", "yes", -1, 0, 1}, {"Challenge", "yes", -1, 0, 1}, {"Companion", "yes", -1, 0, 1},
+        {"megamode", "no", 1, 1, 2},   {"freemode", "no", -1, 0, 2}, // after a continue
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " continue " + c.continueOption);
+        Level level(c.mode, {{"continueoption", c.continueOption}});
+        EXPECT_EQ(level.shownWeapon(), c.shown);
+        EXPECT_EQ(level.avatar->numberOfBullets, c.numberOfBullets);
+        level.spawner->bossBattle = true;
+        level.e.frames(2);
+        EXPECT_EQ(level.shownWeapon(), c.shownInBattle);
+    }
+}
+
+TEST(Weapon, LettersClimbToTheTopLevelAndAHitDropsToTheFirst) {
+    Level level("megamode");
+    level.start();
+    const int expectedShown[] = {1, 2, 3, 4, 4};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        level.avatar->MegaLetterCount = 0; // no completion between the letters
+        level.give(pickups().letters[0]);
+        EXPECT_EQ(level.shownWeapon(), expectedShown[i]);
+        EXPECT_EQ(level.avatar->numberOfBullets, std::min(2 + i, 5));
+    }
+    engine::Object& bullet = level.e.world().create("EnemyBullet");
+    bullet.tag = "bullet";
+    level.avatar->Hit(bullet);
+    EXPECT_EQ(level.shownWeapon(), 0);
+    EXPECT_EQ(level.avatar->numberOfBullets, 1);
+}
+
+TEST(Weapon, TheShownLevelFiresBulletsThatAreDestroyedAgain) {
+    Level level("megamode");
+    level.start();
+    level.seconds(1);
+    EXPECT_NE(level.e.world().find("ZerazuBullet"), nullptr);
+    level.avatar->SetBullets(-1); // out of range: the first level
+    EXPECT_EQ(level.shownWeapon(), 0);
+    for (engine::Object* weapon : level.avatar->bullets) weapon->setActive(false);
+    level.seconds(2);
+    EXPECT_EQ(level.e.world().find("ZerazuBullet"), nullptr) << "hidden weapons fire nothing; old bullets are gone";
+}
+
+TEST(Shield, LastsTenSecondsAndASecondPickupOnlyScores) {
+    Level level("megamode");
+    level.start();
+    level.give(pickups().shield);
+    EXPECT_TRUE(level.avatar->isShield);
+    level.seconds(5);
+    const int before = level.score->myScore;
+    level.give(pickups().shield);
+    EXPECT_EQ(level.score->myScore, before + 100) << "a running shield is not lengthened";
+    level.seconds(4.8);
+    EXPECT_TRUE(level.avatar->isShield);
+    level.seconds(0.3);
+    EXPECT_FALSE(level.avatar->isShield);
+    EXPECT_FALSE(level.avatar->shield->activeSelf());
+}
+
+TEST(Shield, ThePickupGivesNothingUnderTheBoosterShieldWhichLastsAMinute) {
+    Level level("play&earn", {{"totalpeanuts", "1000"}});
+    level.avatar->boosters(3);
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    EXPECT_TRUE(level.avatar->supershield->activeSelf());
+    const int before = level.score->myScore;
+    level.give(pickups().shield);
+    EXPECT_EQ(level.score->myScore, before);
+    EXPECT_FALSE(level.avatar->shield->activeSelf());
+    level.seconds(59.8);
+    EXPECT_TRUE(level.avatar->isShield);
+    level.seconds(0.3);
+    EXPECT_FALSE(level.avatar->isShield);
+}
+
+TEST(Boosters, EachCostsItsPeanutsOnceAndNothingBelowThePrice) {
+    const struct {
+        int booster;
+        int balance;
+        int left;
+        bool bought;
+    } cases[] = {{1, 100, 0, true},  {1, 99, 99, false},   {2, 250, 150, true},
+                 {3, 1000, 0, true}, {3, 999, 999, false}, {7, 5000, 5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "booster " << c.booster << " with " << c.balance);
+        Level level("play&earn", {{"totalpeanuts", std::to_string(c.balance)}});
+        level.avatar->boosters(c.booster);
+        EXPECT_EQ(level.e->prefs().getInt("totalpeanuts"), c.left);
+        const bool anyUsed = std::any_of(level.avatar->boostersButton.begin(), level.avatar->boostersButton.end(),
+                                         [](const engine::UIButton* b) { return !b->interactable; });
+        EXPECT_EQ(anyUsed, c.bought);
+        if (c.booster == 1) {
+            EXPECT_EQ(level.avatar->hasGoldenHeart(), c.bought);
+        } else if (c.booster == 2) {
+            EXPECT_EQ(level.shownWeapon(), 1);
+        } else if (c.booster == 3) {
+            EXPECT_EQ(level.avatar->boosterShield, c.bought);
+        }
+    }
+}
+
+TEST(Boosters, TheGoldenHeartTakesTheNextHitInsteadOfAHeart) {
+    Level level("play&earn", {{"totalpeanuts", "100"}});
+    level.e.world().find("BoosterGoldenHeart")->getComponent<engine::UIButton>()->press();
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    engine::Object& bullet = level.e.world().create("EnemyBullet");
+    bullet.tag = "bullet";
+    level.avatar->Hit(bullet);
+    EXPECT_EQ(level.avatar->Health, 5);
+    EXPECT_FALSE(level.avatar->hasGoldenHeart());
+}
+
+TEST(Mega, TheFourthLetterRaisesTheMultiplierShieldsHealsAndShowersPeanuts) {
+    const struct {
+        int health;
+        int healthAfter;
+        bool flawlessMission;
+    } cases[] = {{5, 5, true}, {4, 4, false}, {2, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.health << " hearts");
+        Level level("megamode");
+        level.start();
+        level.avatar->Health = c.health;
+        for (int i = 0; i < 3; ++i) level.give(pickups().letters[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(level.e->prefs().getInt("MegaCount"), 3);
+        EXPECT_EQ(level.score->scoreMultiplier, 1);
+        level.give(pickups().letters[3]);
+        EXPECT_EQ(level.score->scoreMultiplier, 2);
+        EXPECT_EQ(level.avatar->levelCount, 2);
+        EXPECT_EQ(level.avatar->MegaLetterCount, 0);
+        EXPECT_EQ(level.e->prefs().getInt("MegaCount"), 0);
+        EXPECT_EQ(level.avatar->Health, c.healthAfter);
+        EXPECT_TRUE(level.avatar->isShield);
+        for (engine::Object* slot : level.avatar->megaTextPanel->children()) EXPECT_FALSE(slot->activeSelf());
+        // Peanuts that land on the avatar at once are collected; together with the rest they make twenty.
+        EXPECT_EQ(level.e.world().findAllWithTag("peanut").size() + static_cast<std::size_t>(level.score->peanutPoint), 20u);
+        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 1);
+        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Collect MEGA without losing a heart"),
+                  c.flawlessMission ? 1 : 0);
+        level.seconds(11);
+        EXPECT_TRUE(level.e.world().findAllWithTag("peanut").empty()) << "the burst is cleared after its delay";
+    }
+}
+
+TEST(Mega, TheNextLettersUseTheNextSetOfImages) {
+    Level level("megamode");
+    level.start();
+    level.avatar->levelCount = 3;
+    level.give(pickups().letters[0]);
+    const auto& slots = level.avatar->megaTextPanel->children();
+    EXPECT_TRUE(slots[0]->activeSelf());
+    EXPECT_FALSE(slots[1]->activeSelf());
+    EXPECT_EQ(slots[1]->children()[0]->getComponent<engine::UIImage>()->sprite, level.avatar->megaImage[5]);
+}
+
+} // namespace
