@@ -36,7 +36,6 @@ struct EmitterLook {
 constexpr EmitterLook kEmitters[] = {{"AimedEmitter", 0, 1, 0, true, 0.5f, 4.5f},
                                      {"FanEmitter", 0.3f, 5, 50, false, 0.9f, 3.5f},
                                      {"TripleEmitter", -0.3f, 3, 24, true, 0.8f, 4}};
-constexpr float kDensestCadence = 0.05f;
 
 Object& buildEffect(World& world, const char* name, float size, engine::Color color) {
     Object& effect = makeSprite(world, nullptr, name, "ui/puff", {size, size}, kEffectLayer);
@@ -55,8 +54,8 @@ void buildHealthBar(World& world, Object& boss, BossScript& script) {
 
 } // namespace
 
-engine::Template bossTemplate(bool densest) {
-    return [densest](World& world) -> Object& {
+engine::Template bossTemplate() {
+    return [](World& world) -> Object& {
         Object& root = world.create("AlienBoss");
         auto& body = root.addComponent<engine::RigidBody>();
         body.gravityScale = 0;
@@ -78,7 +77,7 @@ engine::Template bossTemplate(bool densest) {
             e.localPosition = {kMuzzleX, look.y, 0};
             auto& emitter = e.addComponent<engine::Emitter>();
             emitter.pattern = {look.shots, look.spread, look.aimed ? 0.0f : 180.0f,
-                               densest ? kDensestCadence : look.cadence, look.speed, 4, shot};
+                               look.cadence, look.speed, 4, shot};
             if (look.aimed) emitter.aimAt = avatar;
             boss.emitters.push_back(&e);
         }

@@ -5,7 +5,6 @@
 
 namespace quorzy::scenes {
 
-// The emitter patterns at their densest, for benchmarks; the level uses the normal ones.
-engine::Template bossTemplate(bool densest = false);
+engine::Template bossTemplate();
 
 } // namespace quorzy::scenes
