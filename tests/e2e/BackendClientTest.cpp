@@ -8,79 +8,42 @@
 #include "net/MainMenuAccess.h"
 #include "net/NetworkAPImanager.h"
 #include "tests/net/NetFixture.h"
+#include "tests/net/RecordingMenu.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
-#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
 using namespace quorzy;
 using nlohmann::json;
+using net_test::RecordingMenu;
 using Strings = std::vector<std::string>;
-
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// Runs `args` with stdout and stderr appended to `logFile`; returns the child's pid (0 when it failed).
-pid_t spawn(std::vector<std::string> args, const std::filesystem::path& logFile) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of `pid` once it ends, or the killing signal negated.
-int waitFor(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1000;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
 
 // The quorzy-backend binary serving a fresh data folder on 127.0.0.1; stopped at the end.
 class Backend {
   public:
     explicit Backend(const std::filesystem::path& dir)
-        : port_(freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
-        pid_ = spawn({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir",
+        : port_(testing_support::freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
+        pid_ = testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir",
                       dataDir_.string(), "--latest-version", "1.8.5"},
                      logFile_);
     }
     ~Backend() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
-        waitFor(pid_);
+        testing_support::waitForExit(pid_);
     }
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -106,13 +69,13 @@ class Backend {
     // The operator command, run beside the serving process.
     int grantNft(const std::string& email) const {
         const pid_t pid =
-            spawn({QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
-        return pid > 0 ? waitFor(pid) : -1;
+            testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
+        return pid > 0 ? testing_support::waitForExit(pid) : -1;
     }
 
     int terminate() {
         ::kill(pid_, SIGTERM);
-        const int status = waitFor(pid_);
+        const int status = testing_support::waitForExit(pid_);
         pid_ = 0;
         return status;
     }
@@ -128,29 +91,6 @@ class Backend {
     int port_;
     std::filesystem::path dataDir_, logFile_;
     pid_t pid_ = 0;
-};
-
-// The menu's side of the client: records what the handlers change; OnLogOut only records that it ran,
-// so what the client itself deletes stays visible.
-class RecordingMenu final : public MainMenuAccess {
-  public:
-    Strings calls;
-    RecordingMenu() { instance = this; }
-    ~RecordingMenu() override { instance = nullptr; }
-    void setPanelActive(Panel panel, bool active) override {
-        static const char* names[] = {"RegisterationPanel", "TryAgainPanel", "alreadyActiveSessionPanel"};
-        calls.push_back(std::string(active ? "show " : "hide ") + names[static_cast<int>(panel)]);
-    }
-    void setLoginFailedText(const std::string& text) override { calls.push_back("loginFailedText=" + text); }
-    void setForgotPassText(const std::string& text) override { calls.push_back("forgotPassText=" + text); }
-    void setFoundNFT(const std::string& text) override { calls.push_back("FoundNFT=" + text); }
-    engine::Sequence OnLogOut() override { return record(calls); }
-
-  private:
-    static engine::Sequence record(Strings& calls) {
-        calls.push_back("OnLogOut");
-        co_return;
-    }
 };
 
 bool logged(const engine::Log& log, const std::string& line) {

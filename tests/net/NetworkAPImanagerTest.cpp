@@ -6,6 +6,7 @@
 #include "engine/platform/Preferences.h"
 #include "net/MainMenuAccess.h"
 #include "tests/net/NetFixture.h"
+#include "tests/net/RecordingMenu.h"
 #include "tests/net/RecordingServer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 using namespace quorzy;
 using net_test::CannedReply;
 using net_test::NetEngine;
+using net_test::RecordingMenu;
 using net_test::RecordingServer;
 using Strings = std::vector<std::string>;
 
@@ -22,27 +24,6 @@ constexpr const char* kSavedToken = "saved-token-1234";
 constexpr const char* kMemoryToken = "mem-token-5678";
 constexpr const char* kReplyToken = "reply-token-9999";
 constexpr const char* kPassword = "pw-secret-1234";
-
-class MenuDouble final : public MainMenuAccess {
-  public:
-    Strings calls;
-    MenuDouble() { instance = this; }
-    ~MenuDouble() override { instance = nullptr; }
-    void setPanelActive(Panel panel, bool active) override {
-        static const char* names[] = {"RegisterationPanel", "TryAgainPanel", "alreadyActiveSessionPanel"};
-        calls.push_back(std::string(active ? "show " : "hide ") + names[static_cast<int>(panel)]);
-    }
-    void setLoginFailedText(const std::string& text) override { calls.push_back("loginFailedText=" + text); }
-    void setForgotPassText(const std::string& text) override { calls.push_back("forgotPassText=" + text); }
-    void setFoundNFT(const std::string& text) override { calls.push_back("FoundNFT=" + text); }
-    engine::Sequence OnLogOut() override { return record(calls); }
-
-  private:
-    static engine::Sequence record(Strings& calls) {
-        calls.push_back("OnLogOut");
-        co_return;
-    }
-};
 
 struct Calls {
     Strings list;
@@ -532,7 +513,7 @@ TEST(NetApiManager, EachOperationSendsItsRequestAndHandlesItsReply) {
         engine::CurlWebSettings settings;
         if (c.offline) settings.reachable = [](const std::string&) { return false; };
         ApiScene scene(server.url("/"), settings);
-        MenuDouble menu;
+        RecordingMenu menu;
         Calls calls;
         c.operation(*scene.api, calls);
         ASSERT_TRUE(scene.e.settle());

@@ -1,23 +1,19 @@
 // The real binary as a child process: a kill -9 in the middle of a burst of score updates loses no
 // acknowledged update and leaves a database that opens cleanly; SIGTERM answers the request in flight first.
 
+#include "tests/support/ChildProcess.h"
 #include "tests/server/BackendTestServer.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace quorzy::backend::test {
 namespace {
@@ -25,33 +21,15 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // quorzy-backend started as a child on a free loopback port; killed with SIGKILL if still running at the end.
 class ChildBackend {
 public:
-    ChildBackend(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs) : port_(freeLoopbackPort()) {
+    ChildBackend(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs) : port_(testing_support::freeLoopbackPort()) {
         std::vector<std::string> args = {QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
                                          "--data-dir", dataDir.string(), "--latest-version", "1.8.5"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = testing_support::spawnProcess(args, "/dev/null");
+        EXPECT_GT(pid_, 0);
         for (int i = 0; i < 500 && client().get("/health").status != 200; ++i) std::this_thread::sleep_for(10ms);
     }
 
@@ -67,10 +45,9 @@ public:
     // Sends the signal and returns the exit status (or the killing signal, negated).
     int signalAndWait(int signal) {
         ::kill(pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        const int status = testing_support::waitForExit(pid_);
         pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        return status;
     }
 
 private:
