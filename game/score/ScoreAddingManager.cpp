@@ -39,12 +39,32 @@ float tierSpeed(int s, int m) {
     return 0;
 }
 
+void showPart(engine::Object* part, bool shown) {
+    if (part) part->setActive(shown);
+}
+
+// The avatar in its super ship and shielded throughout, with bonus peanuts every 2 s for the first 10 s.
+void superShip(bool on) {
+    ZerazuScript* avatar = ZerazuScript::instance;
+    if (!avatar) return;
+    showPart(avatar->SuperShip, on);
+    showPart(avatar->jumpParticlePos, !on);
+    showPart(avatar->shield, on);
+    avatar->isShield = on;
+}
+
 engine::Sequence bonusRound() {
+    superShip(true);
     for (int i = 0; i < 5; ++i) {
+        if (ZerazuScript* avatar = ZerazuScript::instance) {
+            showPart(avatar->shield, true);
+            avatar->isShield = true;
+        }
         if (PeanutsSpawner::instance) PeanutsSpawner::instance->BonusRound();
         co_await engine::wait(2);
     }
     co_await engine::wait(5);
+    superShip(false);
 }
 
 } // namespace

@@ -98,6 +98,24 @@ TEST(Shield, ThePickupGivesNothingUnderTheBoosterShieldWhichLastsAMinute) {
     EXPECT_FALSE(level.avatar->isShield);
 }
 
+TEST(Shield, TheBonusRoundFliesTheSuperShipShieldedForFifteenSeconds) {
+    Level level("play&earn");
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    level.score->myScore = 100000;
+    level.score->AddScore();
+    level.e.frame();
+    EXPECT_TRUE(level.avatar->SuperShip->activeSelf());
+    EXPECT_FALSE(level.avatar->jumpParticlePos->activeSelf());
+    level.seconds(14.8);
+    EXPECT_TRUE(level.avatar->isShield);
+    EXPECT_TRUE(level.avatar->shield->activeSelf());
+    level.seconds(0.3);
+    EXPECT_FALSE(level.avatar->isShield);
+    EXPECT_FALSE(level.avatar->SuperShip->activeSelf());
+    EXPECT_TRUE(level.avatar->jumpParticlePos->activeSelf());
+}
+
 TEST(Boosters, EachCostsItsPeanutsOnceAndNothingBelowThePrice) {
     const struct {
         int booster;
