@@ -2,6 +2,7 @@
 #include "tests/game/ArmedLevel.h"
 
 #include "engine/ui/UI.h"
+#include "game/powerups/HelperScript.h"
 #include "scenes/PowerUpTemplates.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,66 @@ TEST(Mega, TheNextLettersUseTheNextSetOfImages) {
     EXPECT_TRUE(slots[0]->activeSelf());
     EXPECT_FALSE(slots[1]->activeSelf());
     EXPECT_EQ(slots[1]->children()[0]->getComponent<engine::UIImage>()->sprite, level.avatar->megaImage[5]);
+}
+
+TEST(Drone, TheFirstPickupShowsTheDroneWhichFiresAndTheSecondOnlyScores) {
+    Level level("megamode");
+    level.start();
+    level.give(pickups().drone);
+    EXPECT_TRUE(level.avatar->drone->activeSelf());
+    EXPECT_EQ(level.avatar->droneCount, 1);
+    level.seconds(1);
+    EXPECT_NE(level.e.world().find("DroneBullet"), nullptr);
+    const int before = level.score->myScore;
+    level.give(pickups().drone);
+    EXPECT_EQ(level.score->myScore, before + 100);
+    EXPECT_EQ(level.avatar->droneCount, 2);
+}
+
+TEST(Grenade, FliesForwardExplodesOnTheFirstEnemyAndLingersASecond) {
+    Level level("megamode");
+    level.start();
+    for (engine::Object* weapon : level.avatar->bullets) weapon->setActive(false);
+    level.give(pickups().bomb);
+    engine::Object* grenade = level.e.world().find("grenade");
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_FLOAT_EQ(grenade->rotation(), 135);
+    const float x0 = grenade->position().x;
+    level.seconds(0.5);
+    EXPECT_NEAR(grenade->position().x - x0, 2.5f, 0.2f) << "5 units a second, straight ahead";
+    engine::Object& enemy = level.e.world().create("GlompEnemy");
+    enemy.tag = "Enemy";
+    enemy.addComponent<engine::CircleCollider>().isTrigger = true;
+    enemy.setPosition(grenade->position());
+    level.e.frames(3);
+    EXPECT_EQ(level.e.world().find("GlompEnemy"), nullptr);
+    EXPECT_NE(level.e.world().find("GrenadeBlast"), nullptr);
+    level.seconds(1.1);
+    EXPECT_EQ(level.e.world().find("grenade"), nullptr);
+    EXPECT_EQ(level.e.world().find("GrenadeBlast"), nullptr);
+}
+
+TEST(Helper, PullsOnePickupAtATimeTowardTheAvatarAndLeavesEnemiesAlone) {
+    Level level("play&earn");
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    auto* helper = level.avatar->helper->getComponent<quorzy::HelperScript>();
+    ASSERT_TRUE(level.avatar->helper->activeSelf());
+    engine::Object& enemy = level.e.world().create("GlompEnemy");
+    enemy.addComponent<engine::CircleCollider>().isTrigger = true;
+    enemy.setPosition(level.avatar->helper->position());
+    level.e.frames(3);
+    EXPECT_EQ(helper->magnetObject, nullptr);
+    level.e.world().destroy(enemy);
+    engine::Object& shield = level.e.world().instantiate(pickups().shield, level.avatar->helper->position());
+    level.e.frames(2);
+    EXPECT_EQ(helper->magnetObject, &shield);
+    EXPECT_TRUE(level.e.world().find("MagnetLine") != nullptr);
+    level.seconds(1);
+    EXPECT_EQ(level.e.world().find("ShieldPickup"), nullptr) << "pulled onto the avatar and taken";
+    EXPECT_TRUE(level.avatar->isShield);
+    EXPECT_EQ(helper->magnetObject, nullptr);
+    EXPECT_EQ(level.e.world().find("MagnetLine"), nullptr);
 }
 
 } // namespace
