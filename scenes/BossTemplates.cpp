@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/boss/BossScript.h"
+#include "game/boss/ShieldPulse.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/UiBuilders.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr engine::Vec3 kBodyPlace{-3.8f, 0, 0};
 constexpr float kBodyRadius = 0.7f;
 constexpr float kMuzzleX = -(kBodyRadius + 0.25f); // bullets leave outside the body's own circle
+constexpr int kBarSortOrder = -10;
 
 struct EmitterLook {
     const char* name;
@@ -46,6 +48,7 @@ Object& buildEffect(World& world, const char* name, float size, engine::Color co
 void buildHealthBar(World& world, Object& boss, BossScript& script) {
     Object& bar = makeImage(world, boss, "BossHealthBar", {{0.5f, 0}, {0, 150}, {420, 30}}, "boss/health_frame");
     bar.getComponent<engine::UIImage>()->raycastTarget = false;
+    bar.getComponent<engine::UIRect>()->sortOrder = kBarSortOrder; // under the level's panels
     Object& fill = makeImage(world, bar, "BossHealthFill", {}, "boss/health_fill");
     fill.getComponent<engine::UIRect>()->stretch = true;
     fill.getComponent<engine::UIImage>()->raycastTarget = false;
@@ -69,6 +72,7 @@ engine::Template bossTemplate() {
         boss.alienImage = alien.getComponent<engine::SpriteRenderer>();
         boss.allAlienSprites = {"boss/alien0", "boss/alien1", "boss/alien2"};
         boss.shield = &makeSprite(world, &alien, "BossShield", "boss/shield", {2, 2}, kEffectLayer);
+        root.addComponent<ShieldPulse>().target = boss.shield;
 
         const engine::Template shot = bulletTemplate("BossBullet", "bullets/boss_bullet", 0.1f);
         Object* avatar = world.find("Zerazu");

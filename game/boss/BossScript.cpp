@@ -14,6 +14,7 @@
 #include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
+#include "game/boss/ShieldPulse.h"
 #include "game/score/ScoreAddingManager.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void BossScript::SetNewTargetPosition() {
 void BossScript::StartShooting() {
     start = true;
     if (shield) shield->setActive(false);
+    if (auto* animation = object().getComponent<ShieldPulse>()) animation->setEnabled(false);
     if (emitters.empty()) return;
     currentEmitter = engine().random().range(0, static_cast<int>(emitters.size()));
     emitters[static_cast<std::size_t>(currentEmitter)]->setActive(true);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/emitter/Emitter.h"
 #include "game/boss/BossScript.h"
+#include "game/boss/ShieldPulse.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ TEST(Boss, IsImmuneWhileShieldedThenFallsToTheTenthHit) {
     level.seconds(2);
     ASSERT_TRUE(boss->start);
     EXPECT_FALSE(boss->shield->activeSelf());
+    EXPECT_FALSE(boss->object().getComponent<quorzy::ShieldPulse>()->enabled()) << "the shield-phase animation stops";
     const auto shownEmitters = std::count_if(boss->emitters.begin(), boss->emitters.end(),
                                              [](const engine::Object* e) { return e->activeSelf(); });
     EXPECT_EQ(shownEmitters, 1);

@@ -1,0 +1,25 @@
+#pragma once
+// The boss's shield-phase animation: its shield visual swells and shrinks until the boss switches the
+// animation off as it starts shooting.
+#include "engine/core/Component.h"
+
+namespace engine {
+class Object;
+}
+
+namespace quorzy {
+
+class ShieldPulse : public engine::Component {
+public:
+    engine::Object* target = nullptr; // the visual that pulses
+    float rate = 8;                   // radians per second
+    float depth = 0.08f;              // share of the size it swells by
+
+    void update(float dt) override;
+    void onDisable() override;
+
+private:
+    float phase_ = 0;
+};
+
+} // namespace quorzy
