@@ -57,8 +57,6 @@ public:
     void GetHit(engine::Object& bullet, bool drone, bool pet);
     void GetHitByGrenade(engine::Object& grenade);
 
-    bool dead() const { return dead_; }
-
 private:
     enum class Kill { Bullet, Grenade };
     void SetNewTargetPosition();
