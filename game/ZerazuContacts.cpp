@@ -28,6 +28,8 @@ void hide(engine::Object* object) {
 
 void ZerazuScript::onTriggerBegin(engine::Object& other) {
     if (GameStateManager::GameState != GameState::Playing) return;
+    // A pickup whose two colliders touch in one step is already taken by the first contact.
+    if (other.destroyPending()) return;
     engine::World& world = engine().world();
     if (other.tag == "Pipeblank") {
         if (audio_) audio_->playOneShot(ScoredAudioClip);

@@ -258,4 +258,33 @@ TEST(Helper, PullsOnePickupAtATimeTowardTheAvatarAndLeavesEnemiesAlone) {
     EXPECT_EQ(level.e.world().find("MagnetLine"), nullptr);
 }
 
+TEST(Pickups, APickupTouchingTwiceInOneStepIsTakenOnce) {
+    const struct {
+        const char* tag;
+    } cases[] = {{"Heart"}, {"Drone"}, {"power"}, {"Shield"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Level level("megamode");
+        level.start();
+        level.avatar->Health = 3;
+        engine::Object& pickup = level.e.world().create("DoublePickup");
+        pickup.tag = c.tag;
+        for (float offset : {-0.05f, 0.05f}) {
+            auto& circle = pickup.addComponent<engine::CircleCollider>();
+            circle.radius = 0.2f;
+            circle.offset = {offset, 0};
+            circle.isTrigger = true;
+        }
+        pickup.setPosition(level.avatar->object().position());
+        const int score = level.score->myScore;
+        level.e.frames(3);
+        EXPECT_EQ(level.e.world().find("DoublePickup"), nullptr);
+        const std::string tag = c.tag;
+        EXPECT_EQ(level.avatar->Health, tag == "Heart" ? 4 : 3);
+        EXPECT_EQ(level.avatar->droneCount, tag == "Drone" ? 1 : 0);
+        EXPECT_EQ(level.avatar->MegaLetterCount, tag == "power" ? 1 : 0);
+        EXPECT_EQ(level.score->myScore, score) << "no second pickup turned into points";
+    }
+}
+
 } // namespace
