@@ -21,15 +21,14 @@ void Emitter::update(float dt) {
 
 void Emitter::onDisable() { untilNext_ = 0; }
 
+float degreesTowards(Vec3 from, Vec3 to) {
+    if (to.x == from.x && to.y == from.y) return 0;
+    return std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian;
+}
+
 float Emitter::centreDegrees() const {
-    float centre = object().rotation() + pattern.aimDegrees;
-    if (aimAt && !aimAt->destroyPending()) {
-        const Vec3 from = object().position();
-        const Vec3 to = aimAt->position();
-        if (to.x != from.x || to.y != from.y)
-            centre = std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian + pattern.aimDegrees;
-    }
-    return centre;
+    const bool aimed = aimAt && !aimAt->destroyPending() && aimAt->position() != object().position();
+    return (aimed ? degreesTowards(object().position(), aimAt->position()) : object().rotation()) + pattern.aimDegrees;
 }
 
 void Emitter::fireVolley() {

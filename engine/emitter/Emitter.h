@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// The direction from one point to another, in degrees counter-clockwise from +x (0 when they meet).
+float degreesTowards(Vec3 from, Vec3 to);
+
 struct EmitterPattern {
     int shotsPerVolley = 1;
     float spreadDegrees = 0;  // angle from the first to the last shot of a volley

@@ -2,15 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/random/Random.h"
 #include "game/GameStateManager.h"
 
-#include <cmath>
 
 namespace quorzy {
 
 namespace {
-constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 constexpr float kLowestOffset = -0.1f, kHighestOffset = 1.2f;
 // The enemies' art faces left, so their nose points at the aim point with this turn added.
 constexpr float kNoseDegrees = 180;
@@ -35,8 +34,7 @@ void BeachEnemySpawner::Spawn() {
     SpawnObject = &SpawnObjects[static_cast<std::size_t>(random.range(0, static_cast<int>(SpawnObjects.size())))];
     engine::Object& enemy = object().world().instantiate(*SpawnObject, at);
     if (firePoint) {
-        const engine::Vec3 aim = firePoint->position();
-        enemy.setRotation(std::atan2(aim.y - at.y, aim.x - at.x) * kDegreesPerRadian - kNoseDegrees);
+        enemy.setRotation(engine::degreesTowards(at, firePoint->position()) - kNoseDegrees);
     }
     spawnEnemy = false;
 }

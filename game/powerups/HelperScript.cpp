@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 
@@ -13,7 +14,6 @@ namespace quorzy {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 // How far past the helper's circle a pickup's own collider may still touch it.
 constexpr float kPickupReach = 0.5f;
 
@@ -83,7 +83,7 @@ void HelperScript::drawLine(bool visible) {
     if (!visible) return;
     const engine::Vec3 a = object().position(), b = magnetObject->position();
     line->setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, a.z});
-    line->setRotation(std::atan2(b.y - a.y, b.x - a.x) * kDegreesPerRadian);
+    line->setRotation(engine::degreesTowards(a, b));
     if (auto* sprite = line->getComponent<engine::SpriteRenderer>()) sprite->size.x = std::hypot(b.x - a.x, b.y - a.y);
 }
 
