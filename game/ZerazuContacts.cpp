@@ -7,10 +7,10 @@
 #include "game/GameStateManager.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
+#include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
 #include "game/Modes.h"
-#include "game/ProgressReport.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -19,7 +19,6 @@ namespace quorzy {
 namespace {
 constexpr float kEffectSeconds = 3;
 constexpr int kFullHearts = 5;
-constexpr int kFullHeartBonus = 100;
 
 void hide(engine::Object* object) {
     if (object) object->setActive(false);
@@ -28,8 +27,6 @@ void hide(engine::Object* object) {
 
 void ZerazuScript::onTriggerBegin(engine::Object& other) {
     if (GameStateManager::GameState != GameState::Playing) return;
-    // A pickup whose two colliders touch in one step is already taken by the first contact.
-    if (other.destroyPending()) return;
     engine::World& world = engine().world();
     if (other.tag == "Pipeblank") {
         if (audio_) audio_->playOneShot(ScoredAudioClip);
@@ -67,12 +64,7 @@ void ZerazuScript::pickUpHeart() {
         Health += 1;
         return;
     }
-    // A full row turns the heart into points, outside the scoring step (no tier or boss check follows).
-    if (ScoreAddingManager* score = ScoreAddingManager::instance) {
-        score->myScore += kFullHeartBonus;
-        score->ScoreAPI += kFullHeartBonus;
-    }
-    progress::longevity(kFullHeartBonus);
+    fullPickupBonus();
 }
 
 void ZerazuScript::onCollisionBegin(engine::Object& other) {

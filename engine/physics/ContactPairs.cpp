@@ -67,6 +67,10 @@ void ContactPairs::deliver() {
     }
     pending_.clear();
     for (const Touch& t : due_) {
+        // A contact with an object already on its way out is not delivered to either side, so a pickup
+        // taken through one of its colliders can't be taken again through another in the same step. The
+        // two sides of one contact both hear it, whatever the first one's hooks destroy.
+        if (t.a->object().destroyPending() || t.b->object().destroyPending()) continue;
         notify(*t.a, t.idA, *t.b, t.idB, t.trigger);
         notify(*t.b, t.idB, *t.a, t.idA, t.trigger);
     }

@@ -4,8 +4,9 @@
 // Each physics step (fixed length, see Time) runs, in order: every running component's physicsStep,
 // pushing transforms that code moved into their bodies, stepping the world, copying body poses back to
 // their objects, and delivering the step's begin-contacts to the components of both objects
-// (onTriggerBegin when either collider is a trigger, else onCollisionBegin). Objects pending destroy
-// receive no contacts. A collider on an object without a RigidBody follows its object's transform, and
+// (onTriggerBegin when either collider is a trigger, else onCollisionBegin). A contact with an object
+// already pending destroy reaches neither side; both sides of one contact hear it even when the first
+// one's hooks destroy something. A collider on an object without a RigidBody follows its object's transform, and
 // its contacts are reported like any other: trigger against trigger included, each pair once per begin.
 //
 // A collider belongs to the nearest enabled RigidBody on its object or an ancestor, so a child's collider

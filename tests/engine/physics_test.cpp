@@ -152,7 +152,7 @@ TEST_F(PhysicsTest, ResizingWhileTouchingDoesNotBeginAgain) {
 }
 
 TEST_F(PhysicsTest, AnObjectDestroyedBeforeDeliveryHearsNoMore) {
-    // A bullet spent on its first hit must not hit the second obstacle too; both obstacles still feel it.
+    // A bullet spent on its first hit must not hit the second obstacle too: that contact reaches neither.
     Object& bullet = make("bullet", {});
     give(bullet, bareTrigger);
     bullet.addComponent<DestroyOnTrigger>();
@@ -163,8 +163,9 @@ TEST_F(PhysicsTest, AnObjectDestroyedBeforeDeliveryHearsNoMore) {
     }
     frames(2);
     EXPECT_EQ(hitsOf("bullet"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"left", "bullet", true}), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"right", "bullet", true}), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"left", "bullet", true}) +
+                  std::count(log.begin(), log.end(), Hit{"right", "bullet", true}),
+              1) << "the obstacle it hit hears it; the other never does";
 }
 
 TEST_F(PhysicsTest, ColliderOrderAndPlacementAllMakeOneBody) {
