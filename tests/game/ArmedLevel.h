@@ -1,18 +1,11 @@
 #pragma once
 // The real level with the avatar's power-ups reachable: preferences set before it loads, a tap to start,
 // pickups placed on the avatar, and which weapon level is shown.
-#include "tests/support/EngineFixture.h"
+#include "tests/game/LevelFixture.h"
 
-#include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Preferences.h"
-#include "engine/scene/SceneManager.h"
-#include "game/GameStateManager.h"
 #include "game/ProgressReport.h"
-#include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
-#include "game/score/ScoreAddingManager.h"
-#include "scenes/SceneTable.h"
 
 #include <map>
 #include <string>
@@ -20,29 +13,12 @@
 
 namespace armed_level {
 
-struct Level {
-    testing_support::HeadlessEngine e;
-    quorzy::ZerazuScript* avatar = nullptr;
-    quorzy::ScoreAddingManager* score = nullptr;
-    quorzy::SpawnerScript* spawner = nullptr;
+struct Level : level_fixture::Level {
     std::vector<std::string> missions, achievements;
 
     explicit Level(const std::string& mode, const std::map<std::string, std::string>& prefs = {},
                    std::uint64_t seed = 1, const quorzy::scenes::SceneEntry& scene = quorzy::scenes::kLevel)
-        : e({}, seed) {
-        e->prefs().setString("mode", mode);
-        for (const auto& [key, value] : prefs) {
-            if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
-                e->prefs().setInt(key, std::stoi(value));
-            else
-                e->prefs().setString(key, value);
-        }
-        quorzy::scenes::registerAll(e->scenes());
-        e->scenes().loadNow(scene.name);
-        e.frame();
-        avatar = quorzy::ZerazuScript::instance;
-        score = quorzy::ScoreAddingManager::instance;
-        spawner = e.world().findComponent<quorzy::SpawnerScript>();
+        : level_fixture::Level({}, mode, seed, prefs, scene) {
         quorzy::progress::missionSink = [this](const std::string& name) { missions.push_back(name); };
         quorzy::progress::achievementSink = [this](const std::string& name, int) { achievements.push_back(name); };
     }

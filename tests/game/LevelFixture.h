@@ -13,6 +13,7 @@
 #include "scenes/SceneTable.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace level_fixture {
@@ -23,11 +24,20 @@ struct Level {
     quorzy::SpawnerScript* spawner = nullptr;
     quorzy::ZerazuScript* avatar = nullptr;
 
-    explicit Level(std::filesystem::path dataDir = {}, const std::string& mode = "", std::uint64_t seed = 1)
+    // `prefs` are saved before the scene loads: whole numbers as integers, anything else as text.
+    explicit Level(std::filesystem::path dataDir = {}, const std::string& mode = "", std::uint64_t seed = 1,
+                   const std::map<std::string, std::string>& prefs = {},
+                   const quorzy::scenes::SceneEntry& scene = quorzy::scenes::kLevel)
         : e(std::move(dataDir), seed) {
         if (!mode.empty()) e->prefs().setString("mode", mode);
+        for (const auto& [key, value] : prefs) {
+            if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+                e->prefs().setInt(key, std::stoi(value));
+            else
+                e->prefs().setString(key, value);
+        }
         quorzy::scenes::registerAll(e->scenes());
-        e->scenes().loadNow(quorzy::scenes::kLevel.name);
+        e->scenes().loadNow(scene.name);
         e.frame();
         score = quorzy::ScoreAddingManager::instance;
         spawner = e.world().findComponent<quorzy::SpawnerScript>();

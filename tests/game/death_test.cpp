@@ -1,13 +1,11 @@
 // Hits, deaths and the one continue per run, on the real level.
-#include "tests/support/EngineFixture.h"
+#include "tests/game/LevelFixture.h"
 #include "tests/support/GameRun.h"
 
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/SceneManager.h"
 #include "game/GameStateManager.h"
 #include "game/ZerazuScript.h"
-#include "scenes/SceneTable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +16,11 @@ using quorzy::GameStateManager;
 using quorzy::ZerazuScript;
 
 // The level, one tap in, flying.
-struct PlayingLevel {
-    testing_support::HeadlessEngine e;
-    ZerazuScript* avatar = nullptr;
-
+struct PlayingLevel : level_fixture::Level {
     PlayingLevel() {
-        quorzy::scenes::registerAll(e->scenes());
-        e->scenes().loadNow(quorzy::scenes::kLevel.name);
-        e.frame();
         engine::InputFrame tap;
         tap.pointerPressed = true;
         e.frame(tap);
-        avatar = ZerazuScript::instance;
     }
 
     // Puts a hazard right on the avatar and lets physics find it.
@@ -85,11 +76,9 @@ TEST(Hits, TheLastHeartEndsTheAttemptAndNothingHurtsBeforeTheFirstTap) {
         EXPECT_EQ(level.e.world().find("Body"), nullptr) << "the character is hidden";
     }
 
-    testing_support::HeadlessEngine intro;
-    quorzy::scenes::registerAll(intro->scenes());
-    intro->scenes().loadNow(quorzy::scenes::kLevel.name);
-    intro.frame();
-    ZerazuScript* waiting = ZerazuScript::instance;
+    level_fixture::Level level;
+    testing_support::HeadlessEngine& intro = level.e;
+    ZerazuScript* waiting = level.avatar;
     engine::Object& enemy = intro.world().create("SpaceEnemy");
     enemy.tag = "Enemy";
     enemy.addComponent<engine::BoxCollider>().isTrigger = true;
