@@ -89,8 +89,7 @@ void Object::refreshActiveInHierarchy(bool parentActive) {
 void Object::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->awaitingWake_ = true;
-    world_.components_.push_back(component.get());
-    ++world_.version_;
+    world_.registerComponent(*component);
     world_.queueWake(*component);
     components_.push_back(std::move(component));
 }

@@ -61,6 +61,12 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     return found;
 }
 
+void World::registerComponent(Component& component) {
+    components_.push_back(&component);
+    for (auto& [type, cache] : typeCache_)
+        if (cache.matches(&component)) cache.items.push_back(&component);
+}
+
 void World::queueStart(Component& component) {
     if (!component.started_) startQueue_.push_back(&component);
 }
@@ -156,7 +162,7 @@ void World::removeMarked() {
         for (Object* o : marked)
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
         std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-        ++version_;
+        for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, [](Component* c) { return c->destroyed_; });
         std::erase_if(wakeQueue_, [](Component* c) { return c->destroyed_; });
         std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
         std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });

@@ -77,24 +77,24 @@ private:
     void markForDestroy(Object& object);
     void removeMarked();
 
-    // Components of one type in creation order, rebuilt only after components were added or removed,
-    // so per-frame lookups (sprites, UI) cost a walk of their own kind only.
+    // Components of one type in creation order. A type's list is built on its first lookup and then kept
+    // up to date as components come and go, so per-frame lookups (sprites, UI) walk only their own kind.
     template <class T> const std::vector<Component*>& ofType() const {
-        TypeCache& cache = typeCache_[std::type_index(typeid(T))];
-        if (cache.version != version_) {
-            cache.items.clear();
+        auto [it, added] = typeCache_.try_emplace(std::type_index(typeid(T)));
+        TypeCache& cache = it->second;
+        if (added) {
+            cache.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
             for (Component* c : components_)
-                if (dynamic_cast<T*>(c)) cache.items.push_back(c);
-            cache.version = version_;
+                if (cache.matches(c)) cache.items.push_back(c);
         }
         return cache.items;
     }
+    void registerComponent(Component& component);
     struct TypeCache {
-        std::uint64_t version = ~std::uint64_t{0};
+        bool (*matches)(const Component*) = nullptr;
         std::vector<Component*> items;
     };
     mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
-    std::uint64_t version_ = 0;
 
     Engine& engine_;
     std::vector<std::unique_ptr<Object>> objects_;

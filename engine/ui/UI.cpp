@@ -20,11 +20,6 @@ float uiScale(const Screen& screen) {
                     static_cast<float>(screen.height) / kReferenceHeight);
 }
 
-UIRect* parentRect(const Object& object) {
-    for (Object* p = object.parent(); p; p = p->parent())
-        if (auto* r = p->getComponent<UIRect>()) return r;
-    return nullptr;
-}
 
 bool visible(const Component* c) { return c && c->isActiveAndEnabled() && !c->object().destroyPending(); }
 
@@ -32,7 +27,7 @@ bool visible(const Component* c) { return c && c->isActiveAndEnabled() && !c->ob
 std::vector<UIRect*> rootRects(World& world) {
     std::vector<UIRect*> roots;
     for (UIRect* r : world.findComponents<UIRect>())
-        if (!parentRect(r->object())) roots.push_back(r);
+        if (!r->parentRect()) roots.push_back(r);
     std::stable_sort(roots.begin(), roots.end(), [](const UIRect* a, const UIRect* b) { return a->sortOrder < b->sortOrder; });
     return roots;
 }
@@ -57,8 +52,8 @@ UiHit hitTest(World& world, const Screen& screen, Vec2 point) {
     forEachUiObject(world, [&](Object& o) {
         auto* rect = o.getComponent<UIRect>();
         if (!rect || !rect->screenRect(screen).contains(point)) return;
-        auto* image = o.getComponent<UIImage>();
-        auto* button = o.getComponent<UIButton>();
+        UIImage* image = rect->image();
+        UIButton* button = rect->button();
         if ((visible(image) && image->raycastTarget) || visible(button)) hit.over = true;
         if (visible(button)) hit.button = button; // drawn last, so topmost
     });
@@ -79,9 +74,25 @@ DrawCommand placed(DrawCommand::Kind kind, const std::string& asset, const Scree
 
 } // namespace
 
+void UIRect::onCreate() {
+    image_ = object().getComponent<UIImage>();
+    text_ = object().getComponent<UIText>();
+    button_ = object().getComponent<UIButton>();
+}
+
+const UIRect* UIRect::parentRect() const {
+    if (!parentKnown_ || parentSeen_ != object().parent()) {
+        parentSeen_ = object().parent();
+        parentRect_ = nullptr;
+        for (Object* p = object().parent(); p && !parentRect_; p = p->parent()) parentRect_ = p->getComponent<UIRect>();
+        parentKnown_ = true;
+    }
+    return parentRect_;
+}
+
 ScreenRect UIRect::screenRect(const Screen& screen) const {
     ScreenRect parent{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-    if (const UIRect* p = parentRect(object())) parent = p->screenRect(screen);
+    if (const UIRect* p = parentRect()) parent = p->screenRect(screen);
     if (stretch) return parent;
     const float scale = uiScale(screen);
     const float w = size.x * scale, h = size.y * scale;
@@ -118,15 +129,15 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
         auto* rect = o.getComponent<UIRect>();
         if (!visible(rect)) return;
         const ScreenRect r = rect->screenRect(screen);
-        if (auto* image = o.getComponent<UIImage>(); visible(image)) {
+        if (UIImage* image = rect->image(); visible(image)) {
             DrawCommand cmd = placed(image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite,
                                      image->sprite, r, image->color);
             cmd.fill = clamp01(image->fillAmount);
-            if (auto* button = o.getComponent<UIButton>(); button && !button->interactable)
+            if (UIButton* button = rect->button(); button && !button->interactable)
                 cmd.color = {cmd.color.r * 0.5f, cmd.color.g * 0.5f, cmd.color.b * 0.5f, cmd.color.a};
             list.commands.push_back(std::move(cmd));
         }
-        if (auto* text = o.getComponent<UIText>(); visible(text) && !text->text.empty()) {
+        if (UIText* text = rect->text(); visible(text) && !text->text.empty()) {
             DrawCommand cmd = placed(DrawCommand::Kind::Text, text->text, r, text->color);
             cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(text->fontSize) * scale));
             cmd.align = text->align;

@@ -13,6 +13,10 @@
 namespace engine {
 
 class Input;
+class Object;
+class UIButton;
+class UIImage;
+class UIText;
 class World;
 struct Screen;
 
@@ -31,6 +35,23 @@ public:
     bool stretch = false; // fill the parent rect, ignoring anchor, pivot, offset and size
 
     ScreenRect screenRect(const Screen& screen) const;
+
+    // The image, text and button on the same object, found when the rect wakes (UI is built by
+    // builders, so they are all there by then).
+    void onCreate() override;
+    UIImage* image() const { return image_; }
+    UIText* text() const { return text_; }
+    UIButton* button() const { return button_; }
+    // The nearest rect among the object's parents, looked up again when the object's parent changes.
+    const UIRect* parentRect() const;
+
+private:
+    UIImage* image_ = nullptr;
+    UIText* text_ = nullptr;
+    UIButton* button_ = nullptr;
+    mutable const Object* parentSeen_ = nullptr;
+    mutable const UIRect* parentRect_ = nullptr;
+    mutable bool parentKnown_ = false;
 };
 
 // A solid panel when `sprite` is empty, else the sprite stretched over the rect.
