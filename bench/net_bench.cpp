@@ -89,14 +89,19 @@ void NetThroughput(benchmark::State& state) {
 }
 BENCHMARK(NetThroughput)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void NetPollWith50InFlight(benchmark::State& state) {
-    net_test::SilentListener silent;
-    net_test::NetEngine e;
+// Fifty requests to a server that never answers, all connected and sent, now waiting.
+void startFiftyWaiting(net_test::NetEngine& e, const net_test::SilentListener& silent) {
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
     for (int i = 0; i < 50; ++i)
         quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
                            quorzy::EncodeMethod::JSON, {}, {});
-    e.headless().frames(20); // every request connected and sent, now waiting
+    e.headless().frames(20);
+}
+
+void NetPollWith50InFlight(benchmark::State& state) {
+    net_test::SilentListener silent;
+    net_test::NetEngine e;
+    startFiftyWaiting(e, silent);
     for (auto _ : state)
         e.web().poll();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
@@ -106,11 +111,7 @@ BENCHMARK(NetPollWith50InFlight)->Unit(benchmark::kMicrosecond);
 void NetFrameWith50InFlight(benchmark::State& state) {
     net_test::SilentListener silent;
     net_test::NetEngine e;
-    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
-    for (int i = 0; i < 50; ++i)
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
-                           quorzy::EncodeMethod::JSON, {}, {});
-    e.headless().frames(20);
+    startFiftyWaiting(e, silent);
     for (auto _ : state)
         e.headless().frame();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
