@@ -1,16 +1,18 @@
 // The avatar's contacts: pickups and gaps by trigger, hits and deaths by collision, and the death itself.
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameStateManager.h"
+#include "game/Modes.h"
+#include "game/ObjectTests.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
-#include "game/Modes.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -19,10 +21,6 @@ namespace quorzy {
 namespace {
 constexpr float kEffectSeconds = 3;
 constexpr int kFullHearts = 5;
-
-void hide(engine::Object* object) {
-    if (object) object->setActive(false);
-}
 } // namespace
 
 void ZerazuScript::onTriggerBegin(engine::Object& other) {
@@ -71,7 +69,7 @@ void ZerazuScript::onCollisionBegin(engine::Object& other) {
     if (GameStateManager::GameState != GameState::Playing) return;
     if (other.tag == "Floor") {
         ZerazuDies();
-    } else if (other.tag == "bullet" && other.name.find("Helper") == std::string::npos && !isShield) {
+    } else if (other.tag == "bullet" && !nameContains(other.name, "Helper") && !isShield) {
         Hit(other);
     } else if (other.tag == "Enemy" && !isShield) {
         ZerazuDies();
@@ -96,7 +94,7 @@ void ZerazuScript::Hit(engine::Object& bullet) {
     if (Health <= 0 && !Death) {
         Death = true;
         ZerazuDies();
-        hide(drone);
+        setShown(drone, false);
     }
 }
 
@@ -108,12 +106,12 @@ void ZerazuScript::ZerazuDies() {
     if (DeathGUI) DeathGUI->setActive(true);
     Health = 0;
     Death = true;
-    hide(helper);
+    setShown(helper, false);
     spawnEffect(dieEffect);
-    hide(IntroGUI);
+    setShown(IntroGUI, false);
     if (audio_) audio_->playOneShot(DeathAudioClip);
     if (!object().children().empty() && !object().children()[0]->children().empty())
-        hide(object().children()[0]->children()[0]);
+        setShown(object().children()[0]->children()[0], false);
     if (destroyed) destroyed->setActive(true);
     GameStateManager::GameState = GameState::Dead;
     if (ScoreAddingManager* score = ScoreAddingManager::instance) score->playerAlive = false;

@@ -13,6 +13,7 @@
 #include "game/CameraFollow.h"
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
+#include "game/ObjectTests.h"
 #include "game/SavedState.h"
 
 #include <algorithm>
@@ -30,9 +31,6 @@ constexpr float kShiftBackLimit = 0;
 constexpr int kCompletionReward = 50;
 constexpr float kPopupSeconds = 4;
 
-void show(engine::Object* object, bool visible) {
-    if (object) object->setActive(visible);
-}
 } // namespace
 
 void ZerazuScript::onCreate() {
@@ -54,16 +52,16 @@ void ZerazuScript::setUp() {
     engine::Preferences& prefs = engine().prefs();
     check = prefs.getString(keys::kMode);
     Boosters = check == modes::kPlayAndEarn;
-    show(boosterPanel, Boosters);
+    setShown(boosterPanel, Boosters);
     restoreMegaLetters();
     applyCharacter();
     if (!modes::weaponOnlyInBossBattle(check)) SetBullets(numberOfBullets - 1);
     if (check == modes::kCompanion) {
-        for (std::size_t i = 1; i < hearts.size(); ++i) show(hearts[i], false);
-        if (!hearts.empty()) show(hearts[0], true);
+        for (std::size_t i = 1; i < hearts.size(); ++i) setShown(hearts[i], false);
+        if (!hearts.empty()) setShown(hearts[0], true);
         Health = 1;
     }
-    if (check == modes::kPlayAndEarn) show(helper, true);
+    if (check == modes::kPlayAndEarn) setShown(helper, true);
     setUpHearts();
 }
 
@@ -77,7 +75,7 @@ void ZerazuScript::restoreMegaLetters() {
     }
     if (!megaTextPanel) return;
     const auto& slots = megaTextPanel->children();
-    for (int i = 0; i < MegaLetterCount && i < static_cast<int>(slots.size()); ++i) show(slots[static_cast<std::size_t>(i)], true);
+    for (int i = 0; i < MegaLetterCount && i < static_cast<int>(slots.size()); ++i) setShown(slots[static_cast<std::size_t>(i)], true);
 }
 
 void ZerazuScript::applyCharacter() {
@@ -93,8 +91,8 @@ void ZerazuScript::applyCharacter() {
 
 void ZerazuScript::setUpHearts() {
     const bool afterContinue = engine().prefs().getString(keys::kContinueOption, keys::kContinueOptionDefault) == keys::kNo;
-    if (!hearts.empty()) show(hearts.front(), true);
-    if (hearts.size() > 4) show(hearts[4], true);
+    if (!hearts.empty()) setShown(hearts.front(), true);
+    if (hearts.size() > 4) setShown(hearts[4], true);
     Health = afterContinue ? 2 : 5;
     if (afterContinue) {
         numberOfBullets = 2;
@@ -107,7 +105,7 @@ void ZerazuScript::update(float dt) {
     if (input.keyDown(engine::Key::Escape)) engine().app().quit();
 
     if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
-    show(goldenHeartObj, goldenHeart);
+    setShown(goldenHeartObj, goldenHeart);
 
     if (check != modes::kPlayAndEarn || !Boosters) flightControl();
     detectSwipe();
@@ -123,12 +121,12 @@ void ZerazuScript::flightControl() {
         if (!WasTouchedOrClicked()) return;
         BoostOnYAxis();
         GameStateManager::GameState = GameState::Playing;
-        show(IntroGUI, false);
+        setShown(IntroGUI, false);
         if (check == modes::kPlayAndEarn && boosterShield) {
             BoosterShield();
             boosterShield = false;
         }
-        if (modes::collectsMegaLetters(check)) show(megaTextPanel, true);
+        if (modes::collectsMegaLetters(check)) setShown(megaTextPanel, true);
         if (body_) body_->gravityScale = 1;
         return;
     case GameState::Playing:
@@ -246,7 +244,7 @@ void ZerazuScript::PopupPanel(bool Mission, const std::string& Name) {
 
 void ZerazuScript::CloseBoosterPanel() {
     Boosters = false;
-    show(boosterPanel, false);
+    setShown(boosterPanel, false);
 }
 
 } // namespace quorzy

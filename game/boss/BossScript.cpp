@@ -10,6 +10,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
+#include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
 #include "game/SavedState.h"
 #include "game/SpawnerScript.h"
@@ -28,7 +29,6 @@ constexpr float kDeathBar = 0.15f;
 constexpr int kLetters = 4;
 constexpr int kBulletKillHearts = 4, kGrenadeKillHearts = 2;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
@@ -91,10 +91,10 @@ void BossScript::switchEmitter() {
 
 void BossScript::onCollisionBegin(engine::Object& other) {
     if (other.tag != "bullet") return;
-    if (contains(other.name, "Drone"))
+    if (nameContains(other.name, "Drone"))
         GetHit(other, true, false);
     else
-        GetHit(other, false, contains(other.name, "Helper"));
+        GetHit(other, false, nameContains(other.name, "Helper"));
 }
 
 float BossScript::barFill() const {

@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "game/Modes.h"
+#include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
 #include "game/SavedState.h"
 #include "game/score/ScoreAddingManager.h"
@@ -23,7 +24,6 @@ constexpr float kBobChance = 0.5f;
 constexpr float kHorizontalBobSpeed = 2;
 constexpr int kLastDroppingLook = 27;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // Which of the three drops a look gives: 0 "Invisible", 1 "Quorzy", 2 "Gold".
 int dropFor(int look) {
@@ -45,7 +45,7 @@ void addScore() {
 
 } // namespace
 
-bool SpaceBullets::named(const char* part) const { return contains(object().name, part); }
+bool SpaceBullets::named(const char* part) const { return nameContains(object().name, part); }
 
 void SpaceBullets::onFirstActive() {
     startPos = object().position();
@@ -78,13 +78,13 @@ void SpaceBullets::onTriggerBegin(engine::Object& other) {
     const bool shield = named("Shield");
     if (bullet && named("Enemy") && !shield)
         shootDown();
-    else if (bullet && shield && contains(other.name, "Helper"))
+    else if (bullet && shield && nameContains(other.name, "Helper"))
         shootDown();
     countFireballBlast(other);
 }
 
 void SpaceBullets::countFireballBlast(const engine::Object& other) const {
-    if (named("Laser") && contains(other.name, "Meteoroids")) progress::mission("Blow up 10 fireballs with bombs");
+    if (named("Laser") && nameContains(other.name, "Meteoroids")) progress::mission("Blow up 10 fireballs with bombs");
 }
 
 void SpaceBullets::shootDown() {

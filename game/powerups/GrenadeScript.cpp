@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/sequence/Sequence.h"
+#include "game/ObjectTests.h"
 #include "game/boss/BossScript.h"
 
 namespace quorzy {
@@ -21,7 +22,7 @@ void GrenadeScript::onTriggerBegin(engine::Object& other) {
         Explode();
         other.world().destroy(other);
     }
-    if (other.name.find("Boss") != std::string::npos)
+    if (nameContains(other.name, "Boss"))
         if (auto* boss = other.getComponent<BossScript>()) boss->GetHitByGrenade(object());
 }
 

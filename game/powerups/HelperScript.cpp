@@ -1,5 +1,6 @@
 #include "game/powerups/HelperScript.h"
 
+#include "game/ObjectTests.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/emitter/Emitter.h"
@@ -17,12 +18,11 @@ namespace {
 // How far past the helper's circle a pickup's own collider may still touch it.
 constexpr float kPickupReach = 0.5f;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 bool pullable(const std::string& name) {
-    if (contains(name, "Enemy") || contains(name, "Bullet")) return false;
+    if (nameContains(name, "Enemy") || nameContains(name, "Bullet")) return false;
     for (const char* part : {"Bomb", "Life", "Drone", "Shield", "M", "E", "G", "A"})
-        if (contains(name, part)) return true;
+        if (nameContains(name, part)) return true;
     return false;
 }
 

@@ -1,4 +1,5 @@
 // The avatar's power-ups: weapon levels, the timed shields, the drone, grenades, MEGA letters and the
+
 // Play & Earn boosters.
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "game/AdsController.h"
+#include "game/ObjectTests.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
@@ -24,20 +26,17 @@ constexpr int kShieldBlinks = 4, kBoosterShieldBlinks = 6;
 constexpr float kGrenadeAngle = 135;
 constexpr int kLettersPerSet = 4;
 
-void show(engine::Object* object, bool visible) {
-    if (object) object->setActive(visible);
-}
 bool shown(const engine::Object* object) { return object && object->activeSelf(); }
 
 // The timed protection: steady, then blinking once a second, then off.
 engine::Sequence protect(ZerazuScript& avatar, engine::Object* visual, float steady, int blinks) {
-    show(visual, true);
+    setShown(visual, true);
     avatar.isShield = true;
     co_await engine::wait(steady);
     for (int i = 1; i <= blinks; ++i) {
         co_await engine::wait(1);
-        show(visual, false);
-        if (i < blinks) show(visual, true);
+        setShown(visual, false);
+        if (i < blinks) setShown(visual, true);
     }
     avatar.isShield = false;
 }
@@ -62,11 +61,11 @@ constexpr Booster kBoosters[] = {{100, 0}, {100, 1}, {1000, 2}};
 } // namespace
 
 void ZerazuScript::SetBullets(int number) {
-    for (engine::Object* weapon : bullets) show(weapon, false);
+    for (engine::Object* weapon : bullets) setShown(weapon, false);
     if (bullets.empty()) return;
     if (number < 0) number = 0;
     const auto last = bullets.size() - 1;
-    show(bullets[std::min(static_cast<std::size_t>(number), last)], true);
+    setShown(bullets[std::min(static_cast<std::size_t>(number), last)], true);
 }
 
 void ZerazuScript::climbWeapon() {
@@ -75,7 +74,7 @@ void ZerazuScript::climbWeapon() {
 }
 
 void ZerazuScript::showWeaponForBossBattle() {
-    for (std::size_t i = 0; i < bullets.size(); ++i) show(bullets[i], boss && i == 0);
+    for (std::size_t i = 0; i < bullets.size(); ++i) setShown(bullets[i], boss && i == 0);
 }
 
 void ZerazuScript::Shield() {
@@ -93,7 +92,7 @@ void ZerazuScript::Drone() {
     if (shown(drone))
         fullPickupBonus();
     else
-        show(drone, true);
+        setShown(drone, true);
 }
 
 void ZerazuScript::launchGrenade() {
@@ -115,7 +114,7 @@ void ZerazuScript::pickUpMegaLetter(engine::Object& letter) {
         }
         // A letter beyond the fourth (a set the spawner has not completed yet) has no slot to light.
         const int slot = MegaLetterCount - 1;
-        if (slot >= 0 && slot < static_cast<int>(slots.size())) show(slots[static_cast<std::size_t>(slot)], true);
+        if (slot >= 0 && slot < static_cast<int>(slots.size())) setShown(slots[static_cast<std::size_t>(slot)], true);
     }
     if (numberOfBullets <= kTopWeaponClimb) climbWeapon();
     engine().prefs().setInt(keys::kMegaCount, MegaLetterCount);
