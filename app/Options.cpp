@@ -46,6 +46,7 @@ const char* usage() {
            "  --invincible            headless only: hits and deaths are logged, not applied\n"
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
            "  --size WxH              window (or headless screen) size in pixels (default 1280x720)\n"
+           "  --fullscreen            start in fullscreen (F11 or Alt+Enter switch it in the window)\n"
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
            "  --renderer software|accelerated\n"
            "                          draw in software (default: quick to start, small) or with the GPU\n"
@@ -66,6 +67,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--fullscreen") {
+            o.fullscreen = true;
         } else if (flag == "--invincible") {
             o.invincible = true;
         } else if (flag == "--scene") {
@@ -118,6 +121,7 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
                 !parseInteger(v->substr(x + 1), o.height) || o.width < 64 || o.height < 64 || o.width > 16384 ||
                 o.height > 16384)
                 return bad("needs WIDTHxHEIGHT, each 64 to 16384");
+            o.sizeGiven = true;
         } else if (flag == "--date") {
             const std::string* v = value();
             o.date = v ? engine::parseCalendarDate(*v) : std::nullopt;

@@ -29,6 +29,8 @@ struct Options {
     std::optional<std::string> device; // "phone" or "tablet"
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;  // --size wins over the window's remembered size
+    bool fullscreen = false; // start in desktop fullscreen
     std::optional<std::filesystem::path> screenshot;
     bool invincible = false;
     bool accelerated = false; // draw with the GPU instead of SDL's software renderer

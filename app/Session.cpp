@@ -55,7 +55,10 @@ std::filesystem::path cacheDirectory() {
 
 std::filesystem::path assetDirectory() {
     if (const char* dir = std::getenv("QUORZY_ASSETS"); dir && *dir) return dir;
-    return QUORZY_ASSET_DIR;
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::filesystem::path("share") / "quorzy";
+    return binary.parent_path().parent_path() / "share" / "quorzy";
 }
 
 engine::EngineConfig engineConfig(const Options& options, int screenWidth, int screenHeight, float screenDpi) {

@@ -21,7 +21,8 @@ engine::Status startGame(engine::Engine& engine, const Options& options);
 // Where rasterised art is kept between runs: $XDG_CACHE_HOME/quorzy, else ~/.cache/quorzy.
 std::filesystem::path cacheDirectory();
 
-// The asset folder: $QUORZY_ASSETS when set, else the source tree's assets/.
+// The asset folder: $QUORZY_ASSETS when set, else share/quorzy beside the folder of the running binary
+// (bin/quorzy when installed, app/quorzy in the build tree, whose share/quorzy links to assets/).
 std::filesystem::path assetDirectory();
 
 // The --script input, when one is given; an error names the file and line.

@@ -1,5 +1,6 @@
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/WindowMemory.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
@@ -44,9 +45,14 @@ int runWindow(const Options& options) {
     std::optional<engine::InputScript>& script = *loaded;
 
     engine::Log bootLog;
+    const std::filesystem::path dataDir = dataDirectory(options);
     engine::WindowConfig windowConfig;
-    windowConfig.width = options.width;
-    windowConfig.height = options.height;
+    windowConfig.placement = loadWindowPlacement(dataDir, bootLog);
+    if (options.sizeGiven) {
+        windowConfig.placement.width = options.width;
+        windowConfig.placement.height = options.height;
+    }
+    windowConfig.placement.fullscreen = windowConfig.placement.fullscreen || options.fullscreen;
     windowConfig.assetDir = assetDirectory();
     windowConfig.cacheDir = cacheDirectory();
     windowConfig.accelerated = options.accelerated;
@@ -92,6 +98,7 @@ int runWindow(const Options& options) {
             code = 1;
         }
     }
+    saveWindowPlacement(dataDir, (*window)->placement(), engine.log());
     engine.shutdown();
     return code;
 }

@@ -1,6 +1,8 @@
 // quorzy: the game in a window, or headless for tests and tools (see --help).
+#include "app/InstanceLock.h"
 #include "app/Options.h"
 #include "app/Runners.h"
+#include "app/Session.h"
 
 #include <cstdio>
 #include <string>
@@ -20,6 +22,11 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("quorzy %s\n", QUORZY_VERSION);
         return 0;
+    }
+    const auto lock = quorzy::app::InstanceLock::acquire(quorzy::app::dataDirectory(*options));
+    if (!lock) {
+        std::fprintf(stderr, "quorzy: %s\n", lock.error().c_str());
+        return 1;
     }
     return options->headless ? quorzy::app::runHeadless(*options) : quorzy::app::runWindow(*options);
 }

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = DrawCommand::Kind;
 
-const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+const fs::path kAssets = QUORZY_SOURCE_ASSETS;
 
 // Blue left half, green right half: flips, fills and turns all show in the pixels.
 constexpr const char* kProbe =
@@ -52,7 +52,7 @@ struct Window {
     Window() {
         fs::create_directories(dir.path / "sprites");
         std::ofstream(dir.path / "sprites" / "probe.svg") << kProbe;
-        auto opened = SdlWindow::open({"test", 320, 200, dir.path, {}, false}, log);
+        auto opened = SdlWindow::open({"test", {.x = {}, .y = {}, .width = 320, .height = 200}, dir.path, {}, false}, log);
         if (!opened)
             ADD_FAILURE() << opened.error();
         else
@@ -203,6 +203,56 @@ TEST(SdlWindow, EventsBecomeInput) {
     EXPECT_EQ(TouchPoint::Phase::Ended, frame.touches[0].phase);
     EXPECT_TRUE(frame.quitRequested);
     EXPECT_TRUE(w.window->poll(focus).touches.empty());
+}
+
+TEST(SdlWindow, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    std::optional<bool> focus;
+    w.window->poll(focus);
+    auto press = [](SDL_Keycode sym, SDL_Scancode code, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    // The X server answers a resize a moment later; the window's size follows the screen's.
+    auto settlesAt = [&](int width, int height) {
+        for (int i = 0; i < 100; ++i) {
+            const Screen s = w.window->screen();
+            if (s.width == width && s.height == height) return true;
+            SDL_Delay(10);
+            w.window->poll(focus);
+        }
+        return false;
+    };
+    const struct {
+        const char* keys;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        Uint16 mod;
+        bool fullscreen;
+        int width, height;
+    } steps[] = {
+        {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, true, 1280, 720},
+        {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false, 320, 200},
+        {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT, true, 1280, 720},
+        {"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, false, 320, 200},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        press(step.sym, step.code, step.mod);
+        const InputFrame frame = w.window->poll(focus);
+        EXPECT_TRUE(frame.keysPressed.empty()) << "the game saw the window's shortcut";
+        EXPECT_EQ(step.fullscreen, w.window->placement().fullscreen);
+        EXPECT_TRUE(settlesAt(step.width, step.height));
+        EXPECT_EQ(320, w.window->placement().width) << "the windowed size to return to was lost";
+    }
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
+    EXPECT_EQ(std::vector<Key>{Key::Enter}, w.window->poll(focus).keysPressed) << "plain Enter belongs to the game";
+    EXPECT_FALSE(w.window->placement().fullscreen);
 }
 
 TEST(SdlAudio, EveryClipSynthesisesAndPlays) {

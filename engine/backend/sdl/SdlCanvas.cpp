@@ -28,7 +28,7 @@ Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, co
                Log& log)
     : renderer_(renderer),
       sprites_(renderer, assetDir / "sprites", RasterCache(cacheDir.empty() ? cacheDir : cacheDir / "sprites"), log),
-      text_(renderer, log) {
+      text_(renderer, assetDir, log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
 }
 

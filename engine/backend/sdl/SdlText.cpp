@@ -9,14 +9,20 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr std::string_view kFontDir = QUORZY_FONT_DIR;
+// Used when the asset folder brings no fonts/ of its own (a build tree; the installed game brings them).
+constexpr std::string_view kSystemFontDir = QUORZY_SYSTEM_FONT_DIR;
 constexpr int kBoldFrom = 28; // large titles read better bold
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kOutline{18, 12, 30, 190};
 
 } // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
+TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log)
+    : renderer_(renderer), log_(log) {
+    std::error_code error;
+    fontDir_ = std::filesystem::is_directory(assetDir / "fonts", error) ? assetDir / "fonts"
+                                                                        : std::filesystem::path(kSystemFontDir);
+}
 
 TextTexture TextCache::get(const std::string& text, int size) {
     if (text.empty()) return {};
@@ -44,8 +50,7 @@ TextTexture TextCache::get(const std::string& text, int size) {
 TextCache::Fonts* TextCache::fonts(int size) {
     if (auto found = fonts_.find(size); found != fonts_.end()) return &found->second;
     if (fontFailed_) return nullptr;
-    const std::string file =
-        std::string(kFontDir) + (size >= kBoldFrom ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    const std::string file = (fontDir_ / (size >= kBoldFrom ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).string();
     Fonts f{SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)),
             SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)), std::max(1, size / 14)};
     if (!f.fill || !f.outline) {

@@ -4,6 +4,7 @@
 // pile up textures.
 #include "engine/backend/sdl/SdlHandles.h"
 
+#include <filesystem>
 #include <list>
 #include <map>
 #include <string>
@@ -24,7 +25,8 @@ class TextCache {
   public:
     static constexpr std::size_t kCapacity = 256;
 
-    TextCache(SDL_Renderer* renderer, Log& log);
+    // Fonts come from assetDir/fonts, else from the system's DejaVu folder.
+    TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetDir, Log& log);
 
     // The texture for `text` at `size` pixels; an empty texture when it cannot be drawn.
     TextTexture get(const std::string& text, int size);
@@ -45,6 +47,7 @@ class TextCache {
 
     SDL_Renderer* renderer_;
     Log& log_;
+    std::filesystem::path fontDir_;
     bool fontFailed_ = false;
     std::map<int, Fonts> fonts_;
     std::list<Entry> recent_; // most recently drawn first

@@ -8,6 +8,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
 namespace engine {
 
 namespace {
@@ -15,8 +21,53 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
 constexpr float kFallbackDpi = 96;
 
+constexpr int kMaxScale = 4;
+// A restored window must show at least this much of itself on some display, or it is centred instead.
+constexpr int kMinVisible = 64;
+
 Error sdlError(const std::string& what) {
     return Error{what + ": " + SDL_GetError()};
+}
+
+// Only X11 leaves scaling to the program: elsewhere SDL_WINDOW_ALLOW_HIGHDPI gives a drawable of the real
+// pixel size. GDK_SCALE is what X11 desktops set for a scaled session; without it, a display far denser than
+// the usual 96 DPI is taken as scaled too (192 DPI: 2), nudged down so 140-DPI laptops stay at 1.
+int desktopScale() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "x11") return 1;
+    if (const char* env = std::getenv("GDK_SCALE"); env && *env) {
+        const std::string_view text(env);
+        int scale = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+        if (ec == std::errc{} && end == text.data() + text.size() && scale >= 1) return std::min(scale, kMaxScale);
+    }
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) return 1;
+    return std::clamp(static_cast<int>(std::lround(dpi / kFallbackDpi - 0.25f)), 1, kMaxScale);
+}
+
+bool showsOnSomeDisplay(const SDL_Rect& rect) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&rect, &bounds, &overlap) &&
+            overlap.w >= kMinVisible && overlap.h >= kMinVisible)
+            return true;
+    }
+    return false;
+}
+
+// The window's pixel rectangle for a saved placement: scaled, no larger than the display it lands on,
+// and centred when its place is on no display that exists now.
+SDL_Rect pixelRect(const WindowPlacement& place, int scale) {
+    SDL_Rect rect{place.x.value_or(0) * scale, place.y.value_or(0) * scale, place.width * scale, place.height * scale};
+    const bool placed = place.x && place.y && showsOnSomeDisplay(rect);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        rect.w = std::min(rect.w, usable.w);
+        rect.h = std::min(rect.h, usable.h);
+    }
+    if (!placed) rect.x = rect.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    return rect;
 }
 
 } // namespace
@@ -46,7 +97,33 @@ struct SdlWindow::Impl {
         return {ratio(ow, ww), ratio(oh, wh), static_cast<float>(ow), static_cast<float>(oh)};
     }
 
+    // Keyboard shortcuts the window answers itself.
+    bool togglesFullscreen(const SDL_Event& event) const {
+        if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+        const SDL_Keycode key = event.key.keysym.sym;
+        return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT));
+    }
+
+    bool fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+    // Remembers the windowed place while not fullscreen, so leaving fullscreen and saving both know it.
+    void noteWindowedPlace() {
+        if (fullscreen()) return;
+        SDL_Rect r;
+        SDL_GetWindowPosition(window, &r.x, &r.y);
+        SDL_GetWindowSize(window, &r.w, &r.h);
+        windowed = {r.x / pixelScale, r.y / pixelScale, std::max(1, r.w / pixelScale), std::max(1, r.h / pixelScale), false};
+    }
+
+    void restoreWindowedPlace() {
+        const int k = pixelScale;
+        SDL_SetWindowSize(window, windowed.width * k, windowed.height * k);
+        if (windowed.x && windowed.y) SDL_SetWindowPosition(window, *windowed.x * k, *windowed.y * k);
+    }
+
     Log& log;
+    int pixelScale = 1; // pixels per desktop unit that we apply ourselves (the window system does not)
+    WindowPlacement windowed;
     bool sdl = false, img = false, ttf = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -69,10 +146,12 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     impl->img = true;
     if (TTF_Init() != 0) return Error{std::string("TTF_Init: ") + TTF_GetError()};
     impl->ttf = true;
-    impl->window =
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                         config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    impl->pixelScale = desktopScale();
+    const SDL_Rect rect = pixelRect(config.placement, impl->pixelScale);
+    impl->window = SDL_CreateWindow(config.title.c_str(), rect.x, rect.y, rect.w, rect.h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return sdlError("SDL_CreateWindow");
+    impl->noteWindowedPlace();
     if (config.accelerated) {
         impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!impl->renderer) log.line(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
@@ -80,7 +159,9 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return sdlError("SDL_CreateRenderer");
     impl->canvas = std::make_unique<sdl::Canvas>(impl->renderer, config.assetDir, config.cacheDir, log);
-    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+    auto window = std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+    if (config.placement.fullscreen) window->setFullscreen(true);
+    return window;
 }
 
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -91,10 +172,36 @@ InputFrame SdlWindow::poll(std::optional<bool>& focus) {
     InputFrame frame;
     const sdl::EventReader::Scale scale = impl_->scale();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        impl_->events.read(event, scale, frame, focus);
+    while (SDL_PollEvent(&event)) {
+        if (impl_->togglesFullscreen(event))
+            setFullscreen(!impl_->fullscreen());
+        else
+            impl_->events.read(event, scale, frame, focus);
+    }
     impl_->events.finish(scale, frame);
+    impl_->noteWindowedPlace();
     return frame;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (on == impl_->fullscreen()) return;
+    impl_->noteWindowedPlace();
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        impl_->log.line(std::string("fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager nobody else puts the window back where it was.
+    if (!on) impl_->restoreWindowedPlace();
+}
+
+WindowPlacement SdlWindow::placement() const {
+    WindowPlacement place = impl_->windowed;
+    place.fullscreen = impl_->fullscreen();
+    return place;
+}
+
+int SdlWindow::displayScale() const {
+    return impl_->pixelScale;
 }
 
 Screen SdlWindow::screen() const {

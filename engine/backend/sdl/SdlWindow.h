@@ -15,10 +15,18 @@ namespace engine {
 
 class Log;
 
-struct WindowConfig {
-    std::string title = "Quorzy Mellox";
+// Where a window sits and how large it is, in desktop units (pixels divided by the display scale).
+// While fullscreen, x/y/width/height keep the windowed place to return to.
+struct WindowPlacement {
+    std::optional<int> x, y; // absent: centred
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;
+};
+
+struct WindowConfig {
+    std::string title = "Quorzy Mellox";
+    WindowPlacement placement;
     std::filesystem::path assetDir; // holds sprites/
     std::filesystem::path cacheDir; // rasterised sprites are kept here between runs; empty: not kept
     // SDL's own software renderer starts in a fraction of the time and memory a GL driver takes and is
@@ -32,7 +40,12 @@ public:
     ~SdlWindow() override;
 
     // Reads every pending event into this frame's input. `focus` is set when focus changed.
+    // F11 and Alt+Enter toggle fullscreen here and never reach the game.
     InputFrame poll(std::optional<bool>& focus);
+    void setFullscreen(bool on);
+    WindowPlacement placement() const;
+    // Pixels per desktop unit: GDK_SCALE when set, else from the display's DPI (1 on ordinary screens).
+    int displayScale() const;
     // Current drawable size in pixels and the display's DPI.
     Screen screen() const;
     void present(const RenderList& list) override;
