@@ -1,6 +1,7 @@
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "app/WindowMemory.h"
+#include "engine/backend/notify/DesktopNotifications.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
@@ -65,6 +66,8 @@ int runWindow(const Options& options) {
     const engine::Screen first = (*window)->screen();
     engine::Engine engine(engineConfig(options, first.width, first.height, first.dpi), **window, *audio);
     engine.app().setLinkOpener([&engine](const std::string& url) { engine::SdlWindow::openLink(url, engine.log()); });
+    engine.setNotifications(std::make_unique<engine::DesktopNotifications>(
+        engine::DesktopNotifications::Settings{.dataDir = dataDir, .runtimeDir = {}, .userTimers = true}, engine.log()));
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     if (auto started = startGame(engine, options); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
@@ -73,6 +76,7 @@ int runWindow(const Options& options) {
 
     const float dpi = engine.screen().dpi; // a --device choice stays for the whole run
     const std::optional<long long> frames = frameLimit(options);
+    bool focused = true;
     engine::SystemClock clock;
     double last = clock.now();
     for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames); ++i) {
@@ -82,7 +86,7 @@ int runWindow(const Options& options) {
         const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
         last = now;
         if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
-        if (focus) engine.setFocus(*focus);
+        if (focus) engine.setFocus(focused = *focus);
         const engine::Screen size = (*window)->screen();
         engine.screen().width = size.width;
         engine.screen().height = size.height;
@@ -98,6 +102,8 @@ int runWindow(const Options& options) {
             code = 1;
         }
     }
+    // Closing the window takes the game out of the foreground, as switching away from it does.
+    if (focused) engine.setFocus(false);
     saveWindowPlacement(dataDir, (*window)->placement(), engine.log());
     engine.shutdown();
     return code;

@@ -1,23 +1,35 @@
 #include "scenes/SceneTable.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/LevelScene.h"
 #include "scenes/MenuScenes.h"
+#include "scenes/ServiceBuilders.h"
 #include "scenes/Theme.h"
+
+#include <functional>
 
 namespace quorzy::scenes {
 
 namespace {
+// Every scene also gets what each scene has: the quest reminder.
+void add(engine::SceneManager& scenes, SceneEntry entry, std::function<void(engine::Engine&)> build) {
+    scenes.add(std::string(entry.name), entry.buildIndex, [build = std::move(build)](engine::Engine& e) {
+        build(e);
+        buildNotificationHandler(e.world());
+    });
+}
+
 void addLevel(engine::SceneManager& scenes, SceneEntry entry, const Theme& theme) {
-    scenes.add(std::string(entry.name), entry.buildIndex, [&theme](engine::Engine& e) { buildLevel(e, theme); });
+    add(scenes, entry, [&theme](engine::Engine& e) { buildLevel(e, theme); });
 }
 } // namespace
 
 void registerAll(engine::SceneManager& scenes) {
-    scenes.add(std::string(kMainMenu.name), kMainMenu.buildIndex, buildMainMenu);
+    add(scenes, kMainMenu, buildMainMenu);
     addLevel(scenes, kLevel, levelTheme());
-    scenes.add(std::string(kMultiplayerWaiting.name), kMultiplayerWaiting.buildIndex, buildMultiplayerPlaceholder);
-    scenes.add(std::string(kMultiplayerLevel.name), kMultiplayerLevel.buildIndex, buildMultiplayerPlaceholder);
+    add(scenes, kMultiplayerWaiting, buildMultiplayerPlaceholder);
+    add(scenes, kMultiplayerLevel, buildMultiplayerPlaceholder);
     addLevel(scenes, kSpaceLevel, spaceTheme());
     addLevel(scenes, kBeachLevel, beachTheme());
     addLevel(scenes, kHellLevel, hellTheme());

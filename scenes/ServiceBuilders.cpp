@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "menu/NotificationHandler.h"
 #include "net/InternetChecker.h"
 #include "net/NetworkAPImanager.h"
 #include "scenes/UiBuilders.h"
@@ -9,6 +10,10 @@
 namespace quorzy::scenes {
 
 void buildBackendClient(engine::World& world) { world.create("NetworkAPImanager").addComponent<NetworkAPImanager>(); }
+
+void buildNotificationHandler(engine::World& world) {
+    world.create("NotificationHandler").addComponent<NotificationHandler>();
+}
 
 void buildConnectivityCheck(engine::World& world, engine::Object& canvas) {
     engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.94f}, {}, {420, 60}}, "ui/panel");

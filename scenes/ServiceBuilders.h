@@ -1,6 +1,6 @@
 #pragma once
 // The backend client that lives for the whole process (the first one persists, later ones remove
-// themselves) and a scene's connectivity check with its loading panel.
+// themselves), a scene's connectivity check with its loading panel, and the quest reminder every scene has.
 namespace engine {
 class Object;
 class World;
@@ -10,5 +10,6 @@ namespace quorzy::scenes {
 
 void buildBackendClient(engine::World& world);
 void buildConnectivityCheck(engine::World& world, engine::Object& canvas);
+void buildNotificationHandler(engine::World& world);
 
 } // namespace quorzy::scenes

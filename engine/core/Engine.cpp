@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Ads.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MemoryCredentialStore.h"
 #include "engine/platform/OfflineWebClient.h"
@@ -36,6 +37,7 @@ Engine::Engine(const EngineConfig& config, RenderBackend& renderBackend, AudioBa
     web_ = std::make_unique<OfflineWebClient>();
     credentials_ = std::make_unique<MemoryCredentialStore>();
     ads_ = std::make_unique<NoAds>();
+    notifications_ = std::make_unique<LoggedNotifications>(*log_);
     wallClock_ = std::make_unique<SystemWallClock>();
     input_ = std::make_unique<Input>();
     sequences_ = std::make_unique<SequenceRunner>(*time_);
@@ -88,6 +90,10 @@ void Engine::runFrame(const InputFrame& frame, double frameSeconds) {
 void Engine::setWeb(std::unique_ptr<WebClient> web) { web_ = std::move(web); }
 
 void Engine::setAds(std::unique_ptr<Ads> ads) { ads_ = std::move(ads); }
+
+void Engine::setNotifications(std::unique_ptr<Notifications> notifications) {
+    notifications_ = std::move(notifications);
+}
 
 void Engine::setWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
 

@@ -27,6 +27,7 @@ class Application;
 class WebClient;
 class CredentialStore;
 class Ads;
+class Notifications;
 class WallClock;
 struct Screen;
 
@@ -71,6 +72,9 @@ public:
     // Rewarded adverts; none on the desktop unless a service is installed.
     Ads& ads() { return *ads_; }
     void setAds(std::unique_ptr<Ads> ads);
+    // Local reminder notifications; until the application installs the desktop's, calls are only logged.
+    Notifications& notifications() { return *notifications_; }
+    void setNotifications(std::unique_ptr<Notifications> notifications);
     // The local date and time of the device; tests and headless runs may install a fixed one.
     WallClock& wallClock() { return *wallClock_; }
     void setWallClock(std::unique_ptr<WallClock> clock);
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<WebClient> web_; // declared before sequences_ and world_, so it outlives their requests
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<Ads> ads_;
+    std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SequenceRunner> sequences_;
