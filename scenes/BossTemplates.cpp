@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/boss/BossScript.h"
 #include "game/boss/ShieldPulse.h"
+#include "scenes/AudioBuilders.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/UiBuilders.h"
@@ -63,7 +64,7 @@ engine::Template bossTemplate() {
         auto& body = root.addComponent<engine::RigidBody>();
         body.gravityScale = 0;
         body.mass = 50;
-        root.addComponent<engine::AudioSource>();
+        addEffectSource(root);
         auto& boss = root.addComponent<BossScript>();
 
         Object& alien = makeSprite(world, &root, "BossBody", "boss/alien0", {1.6f, 1.6f}, kObstacleLayer);

@@ -19,6 +19,7 @@
 #include "game/score/ScoreManagerScript.h"
 #include "game/spawning/PeanutsSpawner.h"
 #include "game/spawning/PipeDestroyerScript.h"
+#include "scenes/AudioBuilders.h"
 #include "scenes/BoosterButtons.h"
 #include "scenes/BossTemplates.h"
 #include "scenes/LevelTemplates.h"
@@ -116,7 +117,7 @@ Object& buildAvatar(World& world) {
     body.gravityScale = 0.5f; // sinks slowly before the first tap; the lift in Intro holds it up
     body.mass = 1;
     avatar.addComponent<engine::CircleCollider>().radius = 0.26f;
-    avatar.addComponent<engine::AudioSource>();
+    addEffectSource(avatar);
     Object& visual = world.create("Visual", &avatar);
     makeSprite(world, &visual, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
     Object& jumpPos = world.create("JumpParticlePos", &avatar);
@@ -160,7 +161,7 @@ SpawnerScript& buildSpawning(World& world, Object& camera, const Theme& theme, c
     spawner.timeMax = theme.spawnTimeMax;
     spawner.voices = {{"powerup"}};
     spawner.boss = bossTemplate();
-    spawnPoint.addComponent<engine::AudioSource>();
+    addEffectSource(spawnPoint);
 
     Object& bonus = world.create("PeanutsSpawner", &camera);
     bonus.localPosition = kBonusSpawnPoint;
@@ -173,7 +174,7 @@ SpawnerScript& buildSpawning(World& world, Object& camera, const Theme& theme, c
 
 void buildScore(World& world, const Hud& hud, SpawnerScript& spawner) {
     Object& manager = world.create("ScoreManager");
-    manager.addComponent<engine::AudioSource>();
+    addEffectSource(manager);
     auto& score = manager.addComponent<ScoreAddingManager>();
     score.SS = &spawner;
     score.myScoreText = hud.score;
@@ -213,6 +214,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     buildScore(world, hud, spawner);
     buildProgressionManagers(world);
     buildBackendClient(world);
+    buildMusic(world, {"music"}, {"gameplay"});
     buildConnectivityCheck(world, *hud.canvas);
     zerazu.FlyAudioClip = {"fly"};
     zerazu.DeathAudioClip = {"death"};

@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "game/hostiles/MateoroidEnemy.h"
 #include "game/hostiles/SpaceBullets.h"
+#include "scenes/AudioBuilders.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/Theme.h"
 
@@ -90,7 +91,7 @@ engine::Template glomp(const Theme& theme, std::string name, engine::Color tint)
         Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
         root.tag = "Enemy";
         addCircleTrigger(root, kGlompRadius);
-        root.addComponent<engine::AudioSource>();
+        addEffectSource(root);
         auto* look = root.getComponent<engine::SpriteRenderer>();
         look->color = tint;
         auto& flying = root.addComponent<SpaceBullets>();

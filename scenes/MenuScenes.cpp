@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/AudioBuilders.h"
 #include "scenes/ProgressionBuilders.h"
 #include "scenes/SceneTable.h"
 #include "scenes/UiBuilders.h"
@@ -47,6 +48,7 @@ void buildMainMenu(engine::Engine& engine) {
                    [&scenes, scene] { scenes.load(scene); });
     }
     buildProgressionMenu(world, canvas);
+    buildMusic(world, {"music"});
 }
 
 void buildMultiplayerPlaceholder(engine::Engine& engine) {

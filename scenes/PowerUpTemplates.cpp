@@ -8,6 +8,7 @@
 #include "game/ZerazuScript.h"
 #include "game/powerups/GrenadeScript.h"
 #include "game/powerups/HelperScript.h"
+#include "scenes/AudioBuilders.h"
 #include "scenes/LevelTemplates.h"
 
 namespace quorzy::scenes {
@@ -50,7 +51,7 @@ Object& buildGrenade(World& world) {
     auto& circle = g.addComponent<engine::CircleCollider>();
     circle.radius = kGrenadeSize / 2;
     circle.isTrigger = true;
-    auto& audio = g.addComponent<engine::AudioSource>();
+    auto& audio = addEffectSource(g);
     auto& script = g.addComponent<GrenadeScript>();
     script.explosionEffect = buildBlast;
     script.explosionSound = {"explosion"};

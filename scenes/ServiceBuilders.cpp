@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "menu/LoadingRotator.h"
 #include "menu/NotificationHandler.h"
 #include "net/InternetChecker.h"
 #include "net/NetworkAPImanager.h"
@@ -17,7 +18,8 @@ void buildNotificationHandler(engine::World& world) {
 
 void buildConnectivityCheck(engine::World& world, engine::Object& canvas) {
     engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.94f}, {}, {420, 60}}, "ui/panel");
-    makeText(world, panel, "InternetLoadingText", {{0.5f, 0.5f}, {}, {400, 60}}, "Checking the connection...", 28);
+    makeText(world, panel, "InternetLoadingText", {{0.5f, 0.5f}, {26, 0}, {360, 60}}, "Checking the connection...", 28);
+    makeImage(world, panel, "LoadingImage", {{0, 0.5f}, {34, 0}, {44, 44}}, "ui/spinner").addComponent<LoadingRotator>();
     panel.setActive(false);
     auto& checker = world.create("InternetChecker").addComponent<InternetChecker>();
     checker.internetLoadingPanel = &panel;

@@ -133,6 +133,7 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
             DrawCommand cmd = placed(image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite,
                                      image->sprite, r, image->color);
             cmd.fill = clamp01(image->fillAmount);
+            cmd.rotation = o.rotation(); // a turning image (the loading indicator) turns about its centre
             if (UIButton* button = rect->button(); button && !button->interactable)
                 cmd.color = {cmd.color.r * 0.5f, cmd.color.g * 0.5f, cmd.color.b * 0.5f, cmd.color.a};
             list.commands.push_back(std::move(cmd));
