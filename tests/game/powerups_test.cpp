@@ -187,6 +187,27 @@ TEST(Mega, TheFourthLetterRaisesTheMultiplierShieldsHealsAndShowersPeanuts) {
     }
 }
 
+TEST(Mega, ASavedCountBelowZeroStartsTheWordAfresh) {
+    Level level("megamode", {{"MegaCount", "-3"}});
+    EXPECT_EQ(level.avatar->MegaLetterCount, 0);
+    EXPECT_EQ(level.e->prefs().getInt("MegaCount"), 0);
+    level.start();
+    for (const auto& letter : pickups().letters) level.give(letter);
+    EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 1) << "four letters make the word";
+}
+
+TEST(Boosters, ThePeanutOfferShowsItsNoAdvertMessageOverTheBoosterPanel) {
+    Level level("play&earn");
+    ASSERT_TRUE(level.avatar->boosterPanel->activeInHierarchy());
+    level.e.world().find("BoosterPeanuts")->getComponent<engine::UIButton>()->press();
+    level.e.frame();
+    const engine::Object* message = level.e.world().find("NoAdsMsgForPeanuts");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->activeInHierarchy()) << "seen while the game-over panel is hidden";
+    level.seconds(3.1);
+    EXPECT_FALSE(message->activeInHierarchy());
+}
+
 TEST(Mega, TheNextLettersUseTheNextSetOfImages) {
     Level level("megamode");
     level.start();
