@@ -205,6 +205,61 @@ TEST(Boss, DropsByRunMode) {
     }
 }
 
+// The last bullet reaches the boss's body by a real collision; its name says whose it was.
+TEST(Boss, TheKillingBulletSaysWhichMissionTheKillAdvances) {
+    const struct {
+        const char* bullet;
+        std::vector<std::string> missions;
+    } cases[] = {{"DroneBullet", {"Kill Cyborg with Drone"}},
+                 {"HelperBullet", {"Kill Cyborg with moon pet"}},
+                 {"ZerazuBullet", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bullet);
+        Level level("freemode");
+        level.start();
+        BossScript* boss = callBoss(level);
+        level.seconds(2.1);
+        hitEachFrame(level, *boss, 9);
+        engine::Object& last = bullet(level, c.bullet);
+        last.addComponent<engine::CircleCollider>().radius = 0.1f;
+        last.setPosition(boss->alienImage->object().position());
+        level.e.frames(3);
+        EXPECT_EQ(level.e.world().findComponent<BossScript>(), nullptr);
+        EXPECT_EQ(level.missions, c.missions);
+    }
+}
+
+// In MEGA mode a drawn 1 gives the next letter above the kill's heart threshold (4 for bullets, 2 for a
+// grenade) and the power-up at or below it; a drawn 0 always gives the letter. Over a few seeds both
+// draws come up.
+TEST(Boss, TheMegaModeDropFollowsTheHeartsLeftAndTheKind) {
+    const struct {
+        bool grenade;
+        int hearts;
+        bool powerUpSeen;
+    } cases[] = {{false, 5, false}, {false, 4, true}, {true, 3, false}, {true, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.grenade ? "grenade" : "bullets") << " at " << c.hearts << " hearts");
+        bool powerUp = false, letter = false;
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            Level level("megamode", {}, seed);
+            level.start();
+            level.avatar->Health = c.hearts;
+            BossScript* boss = callBoss(level);
+            if (c.grenade) {
+                boss->GetHitByGrenade(level.e.world().create("grenade"));
+            } else {
+                level.seconds(2.1);
+                hitEachFrame(level, *boss, 10);
+            }
+            powerUp = powerUp || level.e.world().find("BombPickup");
+            letter = letter || level.e.world().find("LetterM");
+        }
+        EXPECT_EQ(powerUp, c.powerUpSeen);
+        EXPECT_TRUE(letter);
+    }
+}
+
 TEST(Boss, ABattleInTheRealGameEndsAndObstaclesResume) {
     testing_support::TempDir dir;
     const auto run = testing_support::runGame(dir, {"--seconds", "120", "--invincible", "--pref", "mode=megamode"},

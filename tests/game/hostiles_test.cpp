@@ -3,6 +3,7 @@
 #include "tests/game/ArmedLevel.h"
 
 #include "engine/core/Log.h"
+#include "game/GameStateManager.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "game/hostiles/MateoroidEnemy.h"
@@ -147,6 +148,26 @@ TEST(Hostiles, PlayAndEarnDropsAPickupChosenByTheLookAndOtherModesNone) {
             EXPECT_EQ(level.e.world().find(drop) != nullptr, std::string(drop) == c.drop) << drop;
         level.e.frames(60 * 3);
         EXPECT_EQ(level.e.world().find("EnemyExplosion"), nullptr) << "the effect lasts 2 s";
+    }
+}
+
+// The level's floor strip jumps back by one repeat once it is past -3.9, then moves on; in Dead it stays.
+TEST(Scenery, TheFloorStripJumpsBackPastItsRepeatAndStopsAtDeath) {
+    const struct {
+        float x;
+        bool dead;
+        float after; // before this frame's move
+    } cases[] = {{-3.95f, false, 0}, {-3.85f, false, -3.85f}, {-1, false, -1}, {-3.95f, true, -3.95f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << (c.dead ? " dead" : ""));
+        Level level;
+        engine::Object* strip = level.e.world().find("FloorStrip");
+        ASSERT_NE(strip, nullptr);
+        if (c.dead) quorzy::GameStateManager::GameState = quorzy::GameState::Dead;
+        strip->localPosition.x = c.x;
+        level.e.frame();
+        EXPECT_NEAR(strip->localPosition.x, c.after - (c.dead ? 0.0f : 1.0f / 60), 1e-5);
+        quorzy::GameStateManager::GameState = quorzy::GameState::Intro;
     }
 }
 
