@@ -1,5 +1,5 @@
 // Hits, deaths and the one continue per run, on the real level.
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ArmedLevel.h"
 #include "tests/net/RecordingServer.h"
 #include "tests/support/GameRun.h"
 
@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
 #include "game/GameStateManager.h"
+#include "game/boss/BossScript.h"
 #include "game/ZerazuScript.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,39 @@ TEST(Continue, TheNextAttemptKeepsTheLettersCollected) {
     EXPECT_TRUE(slots[0]->activeSelf());
     EXPECT_TRUE(slots[1]->activeSelf());
     EXPECT_FALSE(slots[2]->activeSelf());
+}
+
+// A boss that clears a finished word leaves the saved count behind; the continue saves the avatar's own
+// count, so the next attempt does not get the word back for free.
+TEST(Continue, AWordTheBossClearedStaysClearedAfterTheContinue) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        armed_level::Level level("megamode", {}, seed);
+        level.start();
+        level.spawner->spawnBoss();
+        level.e.frame();
+        auto* boss = level.e.world().findComponent<quorzy::BossScript>();
+        // The fourth letter has just been taken; the word completes at the spawner's next update.
+        level.avatar->MegaLetterCount = 4;
+        level.e->prefs().setInt("MegaCount", 4);
+        boss->GetHitByGrenade(level.e.world().create("grenade"));
+        if (level.avatar->MegaLetterCount != 0) continue; // this seed drew the other drop
+        level.e.frame();
+        level.avatar->isShield = false;
+        engine::Object& enemy = level.e.world().create("SpaceEnemy");
+        enemy.tag = "Enemy";
+        enemy.addComponent<engine::BoxCollider>().isTrigger = true;
+        enemy.setPosition(level.avatar->object().position());
+        level.e.frames(3);
+        ASSERT_TRUE(level.avatar->Death);
+        level.missions.clear();
+        level.e.world().find("ContinueButton")->getComponent<engine::UIButton>()->press();
+        level.e.frames(3);
+        ASSERT_NE(ZerazuScript::instance, nullptr);
+        EXPECT_EQ(ZerazuScript::instance->MegaLetterCount, 0);
+        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 0) << "no word completed by the reload";
+        return;
+    }
+    FAIL() << "no seed drew the clearing drop";
 }
 
 // At death, after a connectivity check against a real server, MEGA mode posts its score to the MEGA
