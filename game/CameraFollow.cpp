@@ -19,7 +19,19 @@ void CameraFollow::onFirstActive() {
 
 void CameraFollow::update(float) {
     if (!Player) return;
-    object().setPosition({Player->position().x + offset, 0, cameraZ});
+    object().setPosition({Player->position().x + shownOffset(), 0, cameraZ});
+}
+
+float CameraFollow::shownOffset() const {
+    // A view narrower than the offset (a portrait or nearly square window, a 4:3 phone after a swipe)
+    // would leave the avatar outside it: the shown offset stops where the avatar still fits. Wider views
+    // show `offset` as it is.
+    const auto* camera = object().getComponent<engine::Camera>();
+    const engine::Screen& screen = engine().screen();
+    if (!camera || screen.height <= 0) return offset;
+    const float halfWidth = camera->orthographicSize * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float reach = std::max(0.0f, halfWidth - playerHalfWidth * std::abs(Player->lossyScale().x));
+    return std::clamp(offset, -reach, reach);
 }
 
 void CameraFollow::PlayerSizes_OnDifferentResolution() {

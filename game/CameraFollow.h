@@ -1,6 +1,6 @@
 #pragma once
 // The camera: follows the avatar along x only, at a fixed height of 0, and fits the view to phones
-// and tablets by the screen's size and DPI.
+// and tablets by the screen's size and DPI. Whatever the window's shape, the avatar stays in the view.
 #include "engine/core/Component.h"
 
 namespace quorzy {
@@ -11,6 +11,7 @@ public:
 
     engine::Object* Player = nullptr;
     float offset = 2.5f; // how far the view's centre is ahead of the avatar
+    float playerHalfWidth = 0.35f; // of the avatar's body at scale 1: how far inside the view's edge it stays
 
     void onFirstActive() override;
     void update(float dt) override;
@@ -21,6 +22,9 @@ public:
 
     static constexpr float kPhoneOrthographicSize = 2.16f;
     static constexpr float kTabletOrthographicSize = 3;
+
+    // The offset the view shows this frame: `offset`, limited so the avatar stays inside the view.
+    float shownOffset() const;
 
 private:
     float cameraZ = 0;

@@ -68,6 +68,11 @@ void ZerazuScript::setUp() {
 void ZerazuScript::restoreMegaLetters() {
     engine::Preferences& prefs = engine().prefs();
     MegaLetterCount = prefs.getInt(keys::kMegaCount);
+    if (MegaLetterCount < 0) {
+        // A damaged store: a negative count would need more than four letters for the word.
+        MegaLetterCount = 0;
+        prefs.setInt(keys::kMegaCount, 0);
+    }
     if (MegaLetterCount > 3) {
         // The avatar keeps the value read, so a full set completes on the first frame.
         prefs.setInt(keys::kMegaCount, 0);
@@ -237,8 +242,7 @@ void ZerazuScript::PopupPanel(bool Mission, const std::string& Name) {
     };
     setLine(0, Mission ? "Mission Completed" : "Achievement Completed");
     setLine(1, Name);
-    // Each pop-up restarts the 4 s, so the last of several completions stays up its full time.
-    cancelInvoke("HidePopup");
+    // Each pop-up hides the panel 4 s after its own start, also when a later one is still showing.
     invoke("HidePopup", kPopupSeconds, [this] { MACompletionPanel->setActive(false); });
 }
 

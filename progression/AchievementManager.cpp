@@ -13,6 +13,10 @@
 
 namespace quorzy {
 
+namespace {
+constexpr int kPopupSceneIndex = 1; // the single-player level
+} // namespace
+
 void AchievementManager::onCreate() {
     if (engine::keepOneInstance(Instance, *this)) progress::achievementSink = [this](const std::string& name, int progress) { UpdateAchievement(name, progress); };
 }
@@ -47,8 +51,10 @@ void AchievementManager::UpdateAchievement(const std::string& achievementName, i
         a.currentProgress = a.targetProgress;
         if (a.status != AchievementStatus::Achieved) {
             a.status = AchievementStatus::Achieved;
-            // The pop-up grants the reward; without an avatar (in the menu) the completion is only recorded.
-            if (ZerazuScript::instance) ZerazuScript::instance->PopupPanel(false, achievementName);
+            // Only the single-player level shows the pop-up and grants its reward; a completion anywhere
+            // else (the menu, the world scenes) is only recorded.
+            if (engine().scenes().activeIndex() == kPopupSceneIndex && ZerazuScript::instance)
+                ZerazuScript::instance->PopupPanel(false, achievementName);
         }
     }
     if (engine().scenes().activeIndex() == MenuReload::kMainMenuIndex) UpdateAchievementUI();

@@ -70,9 +70,14 @@ void MissionManager::LoadMissions() {
         ResetDailyMissions();
         return;
     }
-    if (LoadDailyMissions()) return;
-    engine().log().line("Missions: today's saved missions are missing or unreadable; drawing new ones");
-    ResetDailyMissions();
+    const std::vector<std::size_t> unreadable = LoadDailyMissions();
+    if (unreadable.empty()) return;
+    // The slots that were read keep their missions and progress, so a completed one cannot pay again.
+    std::string slots;
+    for (std::size_t i : unreadable) slots += " " + std::to_string(i);
+    engine().log().line("Missions: saved slot" + slots + " missing or unreadable; drawing a new mission there");
+    drawSlots(unreadable);
+    SaveDailyMissions();
 }
 
 bool MissionManager::ShouldResetMissions() {
@@ -88,22 +93,13 @@ bool MissionManager::ShouldResetMissions() {
 }
 
 void MissionManager::ResetDailyMissions() {
-    const auto now = engine().wallClock().now();
-    // A generator of its own for each draw, so drawing leaves the game's random source alone.
-    engine::Random random(static_cast<std::uint64_t>(now.time_since_epoch().count()));
     dailyMissions.resize(std::min(dailyMissions.size(), allMissions.size()));
-    std::vector<std::size_t> order(allMissions.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    for (std::size_t i = 0; i < dailyMissions.size(); ++i) {
-        const auto pick = static_cast<std::size_t>(random.range(static_cast<int>(i), static_cast<int>(order.size())));
-        std::swap(order[i], order[pick]);
-        Mission drawn = allMissions[order[i]];
-        drawn.currentProgress = 0;
-        drawn.completed = false;
-        dailyMissions[i] = std::move(drawn);
-    }
+    std::vector<std::size_t> slots(dailyMissions.size());
+    std::iota(slots.begin(), slots.end(), std::size_t{0});
+    drawSlots(slots);
     // The draw date never moves back, so a clock set back cannot bring a second draw for one day. It is
     // written before the flush, so the missions and their date reach the disk together.
+    const auto now = engine().wallClock().now();
     engine::Preferences& prefs = engine().prefs();
     const auto saved = engine::parseLocalDateTime(prefs.getString(keys::kLastResetDate));
     if (!saved || engine::localDate(now) >= *saved)
@@ -111,15 +107,39 @@ void MissionManager::ResetDailyMissions() {
     SaveDailyMissions();
 }
 
-bool MissionManager::LoadDailyMissions() {
-    std::vector<Mission> saved;
+void MissionManager::drawSlots(const std::vector<std::size_t>& slots) {
+    // A generator of its own for each draw, so drawing leaves the game's random source alone.
+    engine::Random random(static_cast<std::uint64_t>(engine().wallClock().now().time_since_epoch().count()));
+    const auto drawnNow = [&](std::size_t slot) { return std::find(slots.begin(), slots.end(), slot) != slots.end(); };
+    // Pool missions that no kept slot already holds.
+    std::vector<std::size_t> free;
+    for (std::size_t p = 0; p < allMissions.size(); ++p) {
+        bool held = false;
+        for (std::size_t i = 0; i < dailyMissions.size(); ++i)
+            held = held || (!drawnNow(i) && dailyMissions[i].missionName == allMissions[p].missionName);
+        if (!held) free.push_back(p);
+    }
+    for (std::size_t slot : slots) {
+        if (free.empty()) return;
+        const auto pick = static_cast<std::size_t>(random.range(0, static_cast<int>(free.size())));
+        Mission drawn = allMissions[free[pick]];
+        drawn.currentProgress = 0;
+        drawn.completed = false;
+        dailyMissions[slot] = std::move(drawn);
+        free.erase(free.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+}
+
+std::vector<std::size_t> MissionManager::LoadDailyMissions() {
+    std::vector<std::size_t> unreadable;
     for (std::size_t i = 0; i < dailyMissions.size(); ++i) {
         auto mission = missionFromJson(engine().prefs().getString(keys::dailyMission(static_cast<int>(i))));
-        if (!mission) return false;
-        saved.push_back(std::move(*mission));
+        if (mission)
+            dailyMissions[i] = std::move(*mission);
+        else
+            unreadable.push_back(i);
     }
-    dailyMissions = std::move(saved);
-    return true;
+    return unreadable;
 }
 
 void MissionManager::SaveDailyMissions() {

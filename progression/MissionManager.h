@@ -37,7 +37,10 @@ private:
     void LoadMissions();
     bool ShouldResetMissions();
     void ResetDailyMissions();
-    bool LoadDailyMissions();
+    // Reads the saved slots; returns those that are missing or unreadable, which keep what they held.
+    std::vector<std::size_t> LoadDailyMissions();
+    // Fills these slots with distinct pool missions that the other slots do not hold.
+    void drawSlots(const std::vector<std::size_t>& slots);
     void SaveDailyMissions();
     int FindMissionIndex(const std::string& missionName) const;
     void DisplayMissions();

@@ -14,7 +14,13 @@ using engine::Object;
 
 namespace {
 
-void buildDeathPanel(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
+// An image that only shows: taps on it still reach the game.
+Object& decor(Object& image) {
+    image.getComponent<engine::UIImage>()->raycastTarget = false;
+    return image;
+}
+
+void buildDeathPanel(engine::World& world, Object& canvas, Hud& hud) {
     hud.deathPanel = &makeImage(world, canvas, "DeathGUI", {{0.5f, 0.5f}, {}, {640, 470}}, "ui/panel");
     makeText(world, *hud.deathPanel, "GameOverTitle", {{0.5f, 0}, {0, 58}, {600, 70}}, "Game Over", 56,
              {1, 0.85f, 0.2f, 1});
@@ -27,17 +33,17 @@ void buildDeathPanel(engine::World& world, Object& canvas, const Theme& theme, H
     hud.mainMenuButton = button("MainMenuButton", {0.72f, 0.76f}, "Menu");
     makeImage(world, *hud.watchAdButton->object().findChild("WatchAdButtonLabel"), "WatchAdPeanut",
               {{0.82f, 0.5f}, {}, {40, 40}}, "ui/peanut");
-    hud.noAdsMessage = &makeText(world, *hud.deathPanel, "NoAdsMsgForPeanuts", {{0.5f, 1}, {0, 40}, {600, 50}},
-                                 "No video is available right now", 30, theme.hudText)
-                            .object();
-    hud.noAdsMessage->setActive(false);
     hud.deathPanel->setActive(false);
 }
 
-// An image that only shows: taps on it still reach the game.
-Object& decor(Object& image) {
-    image.getComponent<engine::UIImage>()->raycastTarget = false;
-    return image;
+// The no-advert message answers the +100 offer of the game-over panel and of the booster panel alike, so
+// it hangs from the canvas, over both, and not from either panel.
+void buildNoAdsMessage(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
+    hud.noAdsMessage = &decor(makeImage(world, canvas, "NoAdsMsgForPeanuts", {{0.5f, 0.5f}, {0, 275}, {620, 64}},
+                                        "ui/panel", {1, 1, 1, 0.95f}));
+    makeText(world, *hud.noAdsMessage, "NoAdsText", {{0.5f, 0.5f}, {}, {600, 50}}, "No video is available right now",
+             30, theme.hudText);
+    hud.noAdsMessage->setActive(false);
 }
 
 void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
@@ -123,8 +129,9 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
     hud.completionPopup->setActive(false);
 
-    buildDeathPanel(world, canvas, theme, hud);
+    buildDeathPanel(world, canvas, hud);
     buildScoreTexts(world, canvas, theme, hud);
+    buildNoAdsMessage(world, canvas, theme, hud);
     return hud;
 }
 

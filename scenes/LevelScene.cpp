@@ -11,6 +11,7 @@
 #include "game/GameUI.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
+#include "game/hostiles/SpaceBullets.h"
 #include "game/scenery/FloorMoveScript.h"
 #include "game/scenery/MovePlanets.h"
 #include "game/scenery/ParallexEffectScript.h"
@@ -43,6 +44,7 @@ constexpr int kCharacterCount = 4;
 constexpr float kFloorTop = -1.9f;
 constexpr float kFloorHeight = 1.2f;
 constexpr engine::Vec3 kAvatarStart{0, 0.5f, 0};
+constexpr engine::Vec2 kAvatarBodySize{0.7f, 0.6f};
 constexpr float kBackgroundScroll = 0.01f; // background widths per second
 // Along the camera's x: where obstacles appear, where they score (just behind the avatar, which flies
 // 2.5 units behind the view's centre) and where they are cleaned up (out of every view).
@@ -51,6 +53,9 @@ constexpr engine::Vec3 kBonusSpawnPoint{6, 0, 10};
 constexpr float kScoreTriggerX = -3;
 constexpr float kCleanUpX = -8;
 constexpr float kZoneHeight = 40; // tall enough for anything that falls while it flies past
+// From just ahead of the avatar to past the spawn point: where the fireballs land.
+constexpr float kFloorLaserCentreX = 3.5f;
+constexpr float kFloorLaserWidth = 9;
 
 Object& buildCamera(World& world, const Theme& theme) {
     Object& camera = world.create("Main Camera");
@@ -76,6 +81,18 @@ void buildFloor(World& world, Object& camera, const Theme& theme) {
                                  {FloorMoveScript::kRepeatLength + 0.02f, kFloorHeight}, kFloorLayer);
         tile.localPosition.x = FloorMoveScript::kRepeatLength * static_cast<float>(i - 3);
     }
+}
+
+// A laser over the floor ahead of the avatar: every fireball that lands on it counts toward the fireball
+// mission. It kills nothing and scores nothing; it stays clear of the score and clean-up zones behind.
+void buildFloorLaser(World& world, Object& camera) {
+    Object& laser = makeSprite(world, &camera, "FloorLaser", "powerups/magnet_line", {kFloorLaserWidth, 0.12f}, kFloorLayer + 1);
+    laser.getComponent<engine::SpriteRenderer>()->color = {1, 0.35f, 0.2f, 1};
+    laser.localPosition = {kFloorLaserCentreX, kFloorTop + 0.08f, 10};
+    auto& beam = laser.addComponent<engine::BoxCollider>();
+    beam.size = {kFloorLaserWidth, 0.2f};
+    beam.isTrigger = true;
+    laser.addComponent<SpaceBullets>();
 }
 
 void buildPlanets(World& world, Object& camera, const Theme& theme) {
@@ -119,10 +136,10 @@ Object& buildAvatar(World& world) {
     avatar.addComponent<engine::CircleCollider>().radius = 0.26f;
     addEffectSource(avatar);
     Object& visual = world.create("Visual", &avatar);
-    makeSprite(world, &visual, "Body", "characters/character0", {0.7f, 0.6f}, kAvatarLayer);
+    makeSprite(world, &visual, "Body", "characters/character0", kAvatarBodySize, kAvatarLayer);
     Object& jumpPos = world.create("JumpParticlePos", &avatar);
     jumpPos.localPosition = {-0.25f, -0.3f, 0};
-    makeSprite(world, &avatar, "Destroyed", "characters/wreck", {0.7f, 0.6f}, kAvatarLayer).setActive(false);
+    makeSprite(world, &avatar, "Destroyed", "characters/wreck", kAvatarBodySize, kAvatarLayer).setActive(false);
     return avatar;
 }
 
@@ -203,7 +220,9 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     Object& camera = buildCamera(world, theme);
     auto& follow = camera.addComponent<CameraFollow>();
     follow.Player = &avatar;
+    follow.playerHalfWidth = kAvatarBodySize.x / 2;
     buildFloor(world, camera, theme);
+    if (theme.meteoroids) buildFloorLaser(world, camera);
     buildPlanets(world, camera, theme);
 
     const LevelTemplates templates = levelTemplates(theme);

@@ -80,13 +80,13 @@ engine::Template pipes(const Theme& theme) {
     };
 }
 
+// The Play & Earn drops by look: "Invisible" gives a shield, "Quorzy" a drone (or a bomb), "Gold" a heart.
+using Drops = std::array<engine::Template, 3>;
+
 // A flying creature that kills on contact; the name decides how it moves and what shoots it down.
-engine::Template glomp(const Theme& theme, std::string name, engine::Color tint) {
+engine::Template glomp(const Theme& theme, std::string name, engine::Color tint, const Drops& drops) {
     std::vector<std::string> looks;
     for (int i = 0; i < kGlompLooks; ++i) looks.push_back(theme.sprite("glomp" + std::to_string(i)));
-    // The Play & Earn drops: "Invisible" shields, "Quorzy" sends a drone, "Gold" a heart.
-    const Pickups& p = pickups();
-    const std::array<engine::Template, 3> drops{p.shield, p.drone, p.heart};
     return [name = std::move(name), tint, looks = std::move(looks), drops](World& world) -> Object& {
         Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
         root.tag = "Enemy";
@@ -129,10 +129,16 @@ Object& makeSprite(World& world, Object* parent, std::string name, std::string s
 
 LevelTemplates levelTemplates(const Theme& theme) {
     LevelTemplates t;
-    t.obstacles = {pipes(theme), glomp(theme, "GlompEnemy", {1, 1, 1, 1}),
-                   glomp(theme, "ShieldGlompEnemy", {0.6f, 0.8f, 1, 1}),
-                   glomp(theme, "HorizontalGlompEnemy", {1, 0.85f, 0.6f, 1})};
+    // Fireballs come second, so MEGA mode sends them as well as Play & Earn.
+    t.obstacles = {pipes(theme)};
     if (theme.meteoroids) t.obstacles.push_back(meteoroids(theme));
+    // The bobbing kind drops bombs where the others send drones, so bombs are about when a boss comes.
+    const Pickups& p = pickups();
+    const Drops droneDrops{p.shield, p.drone, p.heart};
+    const Drops bombDrops{p.shield, p.bomb, p.heart};
+    t.obstacles.push_back(glomp(theme, "GlompEnemy", {1, 1, 1, 1}, droneDrops));
+    t.obstacles.push_back(glomp(theme, "ShieldGlompEnemy", {0.6f, 0.8f, 1, 1}, droneDrops));
+    t.obstacles.push_back(glomp(theme, "HorizontalGlompEnemy", {1, 0.85f, 0.6f, 1}, bombDrops));
     t.peanut = [](World& world) -> Object& { return buildPeanut(world, nullptr); };
     t.bonusPeanuts = buildBonusPeanuts;
     return t;

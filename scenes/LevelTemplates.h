@@ -29,7 +29,8 @@ engine::Object& makeSprite(engine::World& world, engine::Object* parent, std::st
                            engine::Vec2 size, int layer);
 
 struct LevelTemplates {
-    // Entry 0 is the only one in free play, 0 and 1 in MEGA mode, all of them in Play & Earn.
+    // Entry 0 is the only one in free play, 0 and 1 in MEGA mode, all of them in Play & Earn. In a world
+    // with fireballs they are entry 1.
     std::vector<engine::Template> obstacles;
     engine::Template peanut;
     engine::Template bonusPeanuts;

@@ -14,7 +14,7 @@ struct Theme {
     std::string introHint;    // the intro panel's line
     float spawnTimeMin = 0.7f; // range of the delay between obstacles, seconds
     float spawnTimeMax = 2;
-    bool meteoroids = false;  // falling fireballs among the Play & Earn obstacles
+    bool meteoroids = false;  // falling fireballs among the MEGA and Play & Earn obstacles, burnt by a floor laser
     bool shooters = false;    // a wave of shooter enemies, one at a time
     std::string sprite(const std::string& name) const { return "themes/" + folder + "/" + name; }
 };

@@ -37,6 +37,7 @@ void BossScript::onFirstActive() {
     if (alienImage && !allAlienSprites.empty())
         alienImage->sprite = allAlienSprites[static_cast<std::size_t>(random.range(0, static_cast<int>(allAlienSprites.size())))];
     object().localPosition.y = random.range(minYPosition, maxYPosition);
+    place_ = object().localPosition;
     SetNewTargetPosition();
     for (engine::Object* emitter : emitters) emitter->setActive(false);
     invoke("StartShooting", kShieldSeconds, [this] { StartShooting(); });
@@ -60,6 +61,7 @@ void BossScript::StartShooting() {
 }
 
 void BossScript::update(float dt) {
+    holdPlace();
     if (start) move(dt);
     if (heartsParent && !heartsParent->children().empty())
         if (auto* bar = heartsParent->children()[0]->getComponent<engine::UIImage>())
@@ -67,14 +69,26 @@ void BossScript::update(float dt) {
 }
 
 void BossScript::physicsStep(float) {
-    // Bullets may nudge the body; the boss holds its place and moves only by its legs.
+    holdPlace();
     if (auto* body = object().getComponent<engine::RigidBody>()) body->setVelocity({0, 0});
+}
+
+void BossScript::holdPlace() {
+    // The bullets that strike the body push it; the boss keeps its horizontal place beside the spawner
+    // and moves up and down only by its legs.
+    object().localPosition = place_;
+}
+
+engine::Vec3 BossScript::seenPosition() const {
+    // The body may sit apart from the root, which stays at the spawn point.
+    return alienImage ? alienImage->object().position() : object().position();
 }
 
 void BossScript::move(float dt) {
     const float t = moveDuration > 0 ? engine::clamp01(timer / moveDuration) : 1;
     float& y = object().localPosition.y;
     y += t * (newYPosition - y);
+    place_.y = y;
     timer += dt;
     if (timer >= moveDuration) {
         switchEmitter();
@@ -194,14 +208,14 @@ void BossScript::dropPickup(Kill kill) {
 
 void BossScript::drop(const engine::Template& pickup) {
     if (!pickup) return;
-    engine::Object& dropped = object().world().instantiate(pickup, object().position());
+    engine::Object& dropped = object().world().instantiate(pickup, seenPosition());
     dropped.setRotation(0);
 }
 
 void BossScript::copyEffect(const engine::Template& effect) {
     if (!effect) return;
     engine::World& world = object().world();
-    engine::Object& copy = world.instantiate(effect, object().position());
+    engine::Object& copy = world.instantiate(effect, seenPosition());
     copy.setRotation(object().rotation());
     world.destroy(copy, kEffectSeconds);
 }

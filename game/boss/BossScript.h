@@ -5,6 +5,7 @@
 // missions, drops a pickup by run mode and ends the boss battle.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 
 #include <string>
@@ -68,8 +69,12 @@ private:
     void die(Kill kill, bool drone, bool pet);
     void dropPickup(Kill kill);
     void drop(const engine::Template& pickup);
+    void holdPlace();
+    // Where the player sees the boss: its effects and its drop appear there.
+    engine::Vec3 seenPosition() const;
 
     bool dead_ = false;
+    engine::Vec3 place_; // local, as the code last set it
 };
 
 } // namespace quorzy

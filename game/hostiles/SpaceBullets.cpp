@@ -98,13 +98,15 @@ void SpaceBullets::shootDown() {
 }
 
 void SpaceBullets::DieEffect() {
-    if (!dieEffect) return;
-    engine::Object& o = object();
-    engine::World& world = o.world();
-    engine::Object& effect = world.instantiate(dieEffect, o.position());
-    effect.setRotation(o.rotation());
-    world.destroy(effect, kDieEffectSeconds);
-    drop();
+    // Without an effect there is no drop either, but the kill still counts.
+    if (dieEffect) {
+        engine::Object& o = object();
+        engine::World& world = o.world();
+        engine::Object& effect = world.instantiate(dieEffect, o.position());
+        effect.setRotation(o.rotation());
+        world.destroy(effect, kDieEffectSeconds);
+        drop();
+    }
     if (named("Enemy"))
         for (const char* name : {"Zombie Killer", "Zombie Slayer", "Zombie Assassin"}) progress::achievement(name, 1);
     if (named("Shield"))

@@ -23,7 +23,7 @@ void GrenadeScript::onTriggerBegin(engine::Object& other) {
         other.world().destroy(other);
     }
     if (nameContains(other.name, "Boss"))
-        if (auto* boss = other.getComponent<BossScript>()) boss->GetHitByGrenade(object());
+        if (auto* boss = componentInParents<BossScript>(other)) boss->GetHitByGrenade(object());
 }
 
 void GrenadeScript::Explode() {

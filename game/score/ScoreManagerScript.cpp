@@ -20,17 +20,18 @@ void ScoreManagerScript::onFirstActive() {
 
 void ScoreManagerScript::update(float) {
     if (numberSprites.size() < 10) return;
-    // Beyond 999 the display keeps the last three digits.
-    const int value = Score < 0 ? 0 : Score % 1000;
+    // Beyond 999 the display keeps the last three digits, leading zeros included (1000 shows "000").
+    const int count = Score < 0 ? 0 : Score;
+    const int value = count % 1000;
     const auto digit = [this](engine::UIImage* image, int d) {
         if (image) image->sprite = numberSprites[static_cast<std::size_t>(d)];
     };
     digit(Units, value % 10);
-    if (value >= 10) {
+    if (count >= 10) {
         show(Tens, true);
         digit(Tens, value / 10 % 10);
     }
-    if (value >= 100) {
+    if (count >= 100) {
         show(Hundreds, true);
         digit(Hundreds, value / 100);
     }

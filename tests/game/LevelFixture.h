@@ -24,14 +24,15 @@ struct Level {
     quorzy::SpawnerScript* spawner = nullptr;
     quorzy::ZerazuScript* avatar = nullptr;
 
-    // `prefs` are saved before the scene loads: whole numbers as integers, anything else as text.
+    // `prefs` are saved before the scene loads: whole numbers (negative too) as integers, anything else as text.
     explicit Level(std::filesystem::path dataDir = {}, const std::string& mode = "", std::uint64_t seed = 1,
                    const std::map<std::string, std::string>& prefs = {},
                    const quorzy::scenes::SceneEntry& scene = quorzy::scenes::kLevel)
         : e(std::move(dataDir), seed) {
         if (!mode.empty()) e->prefs().setString("mode", mode);
         for (const auto& [key, value] : prefs) {
-            if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+            const std::size_t digits = value.starts_with('-') ? 1 : 0;
+            if (value.size() > digits && value.find_first_not_of("0123456789", digits) == std::string::npos)
                 e->prefs().setInt(key, std::stoi(value));
             else
                 e->prefs().setString(key, value);

@@ -1,13 +1,23 @@
 // Hits, deaths and the one continue per run, on the real level.
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ArmedLevel.h"
+#include "tests/net/RecordingServer.h"
 #include "tests/support/GameRun.h"
+
+#include "engine/backend/curl/CurlWebClient.h"
+#include "engine/ui/UI.h"
+#include "net/ServerURL.h"
 
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
 #include "game/GameStateManager.h"
+#include "game/boss/BossScript.h"
 #include "game/ZerazuScript.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -65,6 +75,41 @@ TEST(Hits, EachHazardCostsAHeartOrKills) {
     }
 }
 
+// After each bullet the row shows the hearts left in white and the lost ones in grey.
+TEST(Hits, TheHeartRowGreysOneHeartPerBullet) {
+    PlayingLevel level;
+    const auto& row = level.avatar->heartsParent->children();
+    for (int hits = 1; hits <= 4; ++hits) {
+        SCOPED_TRACE(hits);
+        level.touch("EnemyBullet", "bullet", false);
+        for (int i = 0; i < 5; ++i) {
+            const engine::Color c = row[static_cast<std::size_t>(i)]->getComponent<engine::UIImage>()->color;
+            EXPECT_FLOAT_EQ(c.r, i < 5 - hits ? 1.0f : 0.39f) << "heart " << i;
+        }
+    }
+}
+
+TEST(Hits, AGoldenHeartTakesTheHitButTheWeaponStillFallsBack) {
+    level_fixture::Level level({}, "play&earn", 1, {{"totalpeanuts", "200"}});
+    for (const char* booster : {"BoosterGoldenHeart", "BoosterWeapon"})
+        level.e.world().find(booster)->getComponent<engine::UIButton>()->press();
+    level.avatar->CloseBoosterPanel();
+    engine::InputFrame tap;
+    tap.pointerPressed = true;
+    level.e.frame(tap);
+    ASSERT_EQ(level.avatar->numberOfBullets, 2);
+    engine::Object& bullet = level.e.world().create("EnemyBullet");
+    bullet.tag = "bullet";
+    bullet.addComponent<engine::CircleCollider>().radius = 0.1f;
+    bullet.setPosition(level.avatar->object().position());
+    level.e.frames(3);
+    EXPECT_EQ(level.avatar->Health, 5);
+    EXPECT_FALSE(level.avatar->hasGoldenHeart());
+    EXPECT_EQ(level.avatar->numberOfBullets, 1);
+    EXPECT_TRUE(level.avatar->bullets[0]->activeSelf());
+    EXPECT_FALSE(level.avatar->bullets[1]->activeSelf());
+}
+
 TEST(Hits, TheLastHeartEndsTheAttemptAndNothingHurtsBeforeTheFirstTap) {
     {
         PlayingLevel level;
@@ -120,6 +165,122 @@ TEST(Continue, OncePerRunWithTwoHeartsAndRestartKeepsItUsed) {
 
     run = runGame(dir, {"--seconds", "5"}, "at 0.5 tap\nat 4 click MainMenuButton\n");
     EXPECT_EQ(run.dump["scene"]["name"], "MainMenu");
+}
+
+TEST(Continue, TheNextAttemptKeepsTheLettersCollected) {
+    PlayingLevel level;
+    for (int i = 0; i < 2; ++i) {
+        engine::Object& letter = level.e.world().create("LetterM");
+        letter.tag = "power";
+        letter.addComponent<engine::CircleCollider>().isTrigger = true;
+        letter.setPosition(level.avatar->object().position());
+        level.e.frames(3);
+    }
+    ASSERT_EQ(level.avatar->MegaLetterCount, 2);
+    level.touch("SpaceEnemy", "Enemy", true);
+    ASSERT_TRUE(level.avatar->Death);
+    level.e.world().find("ContinueButton")->getComponent<engine::UIButton>()->press();
+    level.e.frames(2);
+    ZerazuScript* next = ZerazuScript::instance;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Health, 2) << "the level was loaded again";
+    EXPECT_EQ(next->MegaLetterCount, 2);
+    const auto& slots = next->megaTextPanel->children();
+    EXPECT_TRUE(slots[0]->activeSelf());
+    EXPECT_TRUE(slots[1]->activeSelf());
+    EXPECT_FALSE(slots[2]->activeSelf());
+}
+
+// A boss that clears a finished word leaves the saved count behind; the continue saves the avatar's own
+// count, so the next attempt does not get the word back for free.
+TEST(Continue, AWordTheBossClearedStaysClearedAfterTheContinue) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        armed_level::Level level("megamode", {}, seed);
+        level.start();
+        level.spawner->spawnBoss();
+        level.e.frame();
+        auto* boss = level.e.world().findComponent<quorzy::BossScript>();
+        // The fourth letter has just been taken; the word completes at the spawner's next update.
+        level.avatar->MegaLetterCount = 4;
+        level.e->prefs().setInt("MegaCount", 4);
+        boss->GetHitByGrenade(level.e.world().create("grenade"));
+        if (level.avatar->MegaLetterCount != 0) continue; // this seed drew the other drop
+        level.e.frame();
+        level.avatar->isShield = false;
+        engine::Object& enemy = level.e.world().create("SpaceEnemy");
+        enemy.tag = "Enemy";
+        enemy.addComponent<engine::BoxCollider>().isTrigger = true;
+        enemy.setPosition(level.avatar->object().position());
+        level.e.frames(3);
+        ASSERT_TRUE(level.avatar->Death);
+        level.missions.clear();
+        level.e.world().find("ContinueButton")->getComponent<engine::UIButton>()->press();
+        level.e.frames(3);
+        ASSERT_NE(ZerazuScript::instance, nullptr);
+        EXPECT_EQ(ZerazuScript::instance->MegaLetterCount, 0);
+        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 0) << "no word completed by the reload";
+        return;
+    }
+    FAIL() << "no seed drew the clearing drop";
+}
+
+// At death, after a connectivity check against a real server, MEGA mode posts its score to the MEGA
+// board, Play & Earn to the Quorzy board, and free play posts none; the balance goes up in every mode.
+TEST(Death, TheScoreIsPostedToTheBoardOfTheMode) {
+    const struct {
+        const char* mode;
+        const char* member; // empty: no score posted
+    } cases[] = {{"megamode", "highest_score"}, {"play&earn", "highest_score_quorzy"}, {"freemode", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        net_test::RecordingServer server;
+        server.reply({200, R"({"success":true})"});
+        const std::string savedURL = quorzy::net::serverURL;
+        quorzy::net::serverURL = server.url("/");
+        testing_support::HeadlessEngine e;
+        e->setWeb(std::make_unique<engine::CurlWebClient>());
+        e->prefs().setString("mode", c.mode);
+        quorzy::scenes::registerAll(e->scenes());
+        e->scenes().loadNow(quorzy::scenes::kLevel.name);
+        e.frame();
+        ZerazuScript::instance->CloseBoosterPanel();
+        engine::InputFrame tap;
+        tap.pointerPressed = true;
+        e.frame(tap);
+        engine::Object& enemy = e.world().create("SpaceEnemy");
+        enemy.tag = "Enemy";
+        enemy.addComponent<engine::BoxCollider>().isTrigger = true;
+        enemy.setPosition(ZerazuScript::instance->object().position());
+        e.frames(3);
+        ASSERT_TRUE(ZerazuScript::instance->Death);
+        const auto posted = [&](const std::string& member) {
+            for (const auto& seen : server.seen())
+                if (seen.method == "POST" && (seen.body.find('"' + member + '"') != std::string::npos ||
+                                              seen.body.find(member + '=') != std::string::npos))
+                    return true;
+            return false;
+        };
+        const bool expectScore = *c.member != 0;
+        const auto checked = [&] {
+            const auto seen = server.seen();
+            return std::any_of(seen.begin(), seen.end(), [](const auto& r) { return r.method == "GET"; }) &&
+                   !e.world().find("InternetLoadingPanel");
+        };
+        for (int i = 0; i < 2000 && !(expectScore ? posted(c.member) : checked()); ++i) {
+            e.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        e.frames(5); // a post would leave right after the check
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (expectScore) {
+            EXPECT_TRUE(posted(c.member));
+        } else {
+            EXPECT_FALSE(posted("highest_score"));
+            EXPECT_FALSE(posted("highest_score_quorzy"));
+        }
+        EXPECT_TRUE(posted("totalpeanuts"));
+        quorzy::net::serverURL = savedURL;
+    }
 }
 
 TEST(GameOver, WithoutAnAdvertThePeanutOfferShowsItsMessageForThreeSeconds) {

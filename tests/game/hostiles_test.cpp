@@ -1,8 +1,9 @@
 // Flying obstacles on the real level: their movement patterns, scoring when passed, being shot down,
 // the Play & Earn drops, and the clean-up zone.
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ArmedLevel.h"
 
 #include "engine/core/Log.h"
+#include "game/GameStateManager.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "game/hostiles/MateoroidEnemy.h"
@@ -84,21 +85,28 @@ TEST(Hostiles, APassedObstacleScoresOnceAndIsCleanedUpBehindTheAvatar) {
     EXPECT_EQ(level.e.world().find("GlompEnemy"), nullptr) << "removed after the clean-up zone";
 }
 
-TEST(Hostiles, BulletsShootDownByKind) {
+// The obstacles here have no die effect: a kill counts its achievements all the same.
+TEST(Hostiles, BulletsShootDownByKindAndEachKindCountsItsAchievements) {
+    const std::vector<std::string> zombie{"Zombie Killer", "Zombie Slayer", "Zombie Assassin"};
+    const std::vector<std::string> shield{"Supreme Shield Achievement Normal", "Supreme Shield Achievement Hard",
+                                          "Supreme Shield Achievement Easy"};
+    std::vector<std::string> both = zombie;
+    both.insert(both.end(), shield.begin(), shield.end());
     const struct {
         const char* obstacle;
         const char* bullet;
         bool shotDown;
+        std::vector<std::string> achievements;
     } cases[] = {
-        {"GlompEnemy", "Bullet", true},
-        {"GlompEnemy", "HelperBullet", true},
-        {"ShieldGlompEnemy", "Bullet", false},
-        {"ShieldGlompEnemy", "HelperBullet", true},
-        {"Pipes", "Bullet", false},
+        {"GlompEnemy", "Bullet", true, zombie},
+        {"GlompEnemy", "HelperBullet", true, zombie},
+        {"ShieldGlompEnemy", "Bullet", false, {}},
+        {"ShieldGlompEnemy", "HelperBullet", true, both},
+        {"Pipes", "Bullet", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.obstacle) + " / " + c.bullet);
-        Level level;
+        armed_level::Level level("");
         engine::Object& target = flyer(level.e.world(), c.obstacle, {level.avatar->object().position().x + 2, kHigh, 0}, 0);
         engine::Object& bullet = level.e.world().create(c.bullet);
         bullet.tag = "bullet";
@@ -109,6 +117,10 @@ TEST(Hostiles, BulletsShootDownByKind) {
         level.e.frames(3);
         EXPECT_EQ(level.score->myScore, c.shotDown ? 100 : 0);
         EXPECT_EQ(target.activeSelf(), !c.shotDown);
+        std::vector<std::string> kills; // every scoring step also counts toward Longevity
+        for (const std::string& name : level.achievements)
+            if (!name.starts_with("Longevity")) kills.push_back(name);
+        EXPECT_EQ(kills, c.achievements);
         level.e.frames(90);
         EXPECT_EQ(level.e.world().find(c.obstacle) == nullptr, c.shotDown) << "a shot-down obstacle is removed";
     }
@@ -136,6 +148,26 @@ TEST(Hostiles, PlayAndEarnDropsAPickupChosenByTheLookAndOtherModesNone) {
             EXPECT_EQ(level.e.world().find(drop) != nullptr, std::string(drop) == c.drop) << drop;
         level.e.frames(60 * 3);
         EXPECT_EQ(level.e.world().find("EnemyExplosion"), nullptr) << "the effect lasts 2 s";
+    }
+}
+
+// The level's floor strip jumps back by one repeat once it is past -3.9, then moves on; in Dead it stays.
+TEST(Scenery, TheFloorStripJumpsBackPastItsRepeatAndStopsAtDeath) {
+    const struct {
+        float x;
+        bool dead;
+        float after; // before this frame's move
+    } cases[] = {{-3.95f, false, 0}, {-3.85f, false, -3.85f}, {-1, false, -1}, {-3.95f, true, -3.95f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << (c.dead ? " dead" : ""));
+        Level level;
+        engine::Object* strip = level.e.world().find("FloorStrip");
+        ASSERT_NE(strip, nullptr);
+        if (c.dead) quorzy::GameStateManager::GameState = quorzy::GameState::Dead;
+        strip->localPosition.x = c.x;
+        level.e.frame();
+        EXPECT_NEAR(strip->localPosition.x, c.after - (c.dead ? 0.0f : 1.0f / 60), 1e-5);
+        quorzy::GameStateManager::GameState = quorzy::GameState::Intro;
     }
 }
 

@@ -1,6 +1,7 @@
 // Weapon levels, shields, boosters and the MEGA letters on the real level.
 #include "tests/game/ArmedLevel.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/UI.h"
 #include "game/powerups/HelperScript.h"
 #include "scenes/PowerUpTemplates.h"
@@ -143,6 +144,49 @@ TEST(Boosters, EachCostsItsPeanutsOnceAndNothingBelowThePrice) {
     }
 }
 
+// A bought booster sends the new balance to the backend at once; one the player cannot afford sends nothing.
+TEST(Boosters, ABoughtBoosterUploadsTheNewBalance) {
+    const struct {
+        const char* button;
+        int balance;
+        const char* sent; // empty: nothing sent
+    } cases[] = {{"BoosterGoldenHeart", 100, "totalpeanuts 0 Update data success"},
+                 {"BoosterWeapon", 250, "totalpeanuts 150 Update data success"},
+                 {"BoosterShield", 1200, "totalpeanuts 200 Update data success"},
+                 {"BoosterShield", 999, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " with " << c.balance);
+        Level level("play&earn", {{"totalpeanuts", std::to_string(c.balance)}});
+        level.e.world().find(c.button)->getComponent<engine::UIButton>()->press();
+        const auto& log = level.e->log().lines();
+        const auto uploads = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.starts_with("totalpeanuts ") && l.ends_with("Update data success");
+        });
+        EXPECT_EQ(uploads, *c.sent ? 1 : 0);
+        if (*c.sent) {
+            EXPECT_NE(std::find(log.begin(), log.end(), c.sent), log.end());
+        }
+    }
+}
+
+TEST(Pickups, AHeartAtFullHeartsScoresAndBelowItHeals) {
+    const struct {
+        int hearts, heartsAfter, points;
+    } cases[] = {{5, 5, 100}, {4, 5, 0}, {2, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hearts);
+        Level level("megamode");
+        level.start();
+        level.avatar->Health = c.hearts;
+        const int before = level.score->myScore;
+        level.give(pickups().heart);
+        EXPECT_EQ(level.avatar->Health, c.heartsAfter);
+        EXPECT_EQ(level.score->myScore - before, c.points);
+        EXPECT_EQ(std::count(level.achievements.begin(), level.achievements.end(), "Longevity Achievement Hard"),
+                  c.points ? 1 : 0);
+    }
+}
+
 TEST(Boosters, TheGoldenHeartTakesTheNextHitInsteadOfAHeart) {
     Level level("play&earn", {{"totalpeanuts", "100"}});
     level.e.world().find("BoosterGoldenHeart")->getComponent<engine::UIButton>()->press();
@@ -187,15 +231,65 @@ TEST(Mega, TheFourthLetterRaisesTheMultiplierShieldsHealsAndShowersPeanuts) {
     }
 }
 
-TEST(Mega, TheNextLettersUseTheNextSetOfImages) {
-    Level level("megamode");
+TEST(Mega, ASavedCountBelowZeroStartsTheWordAfresh) {
+    Level level("megamode", {{"MegaCount", "-3"}});
+    EXPECT_EQ(level.avatar->MegaLetterCount, 0);
+    EXPECT_EQ(level.e->prefs().getInt("MegaCount"), 0);
     level.start();
-    level.avatar->levelCount = 3;
-    level.give(pickups().letters[0]);
-    const auto& slots = level.avatar->megaTextPanel->children();
-    EXPECT_TRUE(slots[0]->activeSelf());
-    EXPECT_FALSE(slots[1]->activeSelf());
-    EXPECT_EQ(slots[1]->children()[0]->getComponent<engine::UIImage>()->sprite, level.avatar->megaImage[5]);
+    for (const auto& letter : pickups().letters) level.give(letter);
+    EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 1) << "four letters make the word";
+}
+
+TEST(Boosters, ThePeanutOfferShowsItsNoAdvertMessageOverTheBoosterPanel) {
+    Level level("play&earn");
+    ASSERT_TRUE(level.avatar->boosterPanel->activeInHierarchy());
+    level.e.world().find("BoosterPeanuts")->getComponent<engine::UIButton>()->press();
+    level.e.frame();
+    const engine::Object* message = level.e.world().find("NoAdsMsgForPeanuts");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->activeInHierarchy()) << "seen while the game-over panel is hidden";
+    level.seconds(3.1);
+    EXPECT_FALSE(message->activeInHierarchy());
+}
+
+// Each level count shows its own set of four letter images: levels 2 to 5 from the start of the list on,
+// level 1 the last set, anything else the first.
+TEST(Mega, EachLevelCountShowsItsSetOfLetterImages) {
+    const struct {
+        int levelCount;
+        std::size_t firstImage;
+    } cases[] = {{1, 16}, {2, 0}, {3, 4}, {4, 8}, {5, 12}, {6, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelCount);
+        Level level("megamode");
+        level.start();
+        level.avatar->levelCount = c.levelCount;
+        level.give(pickups().letters[0]);
+        const auto& slots = level.avatar->megaTextPanel->children();
+        EXPECT_TRUE(slots[0]->activeSelf());
+        EXPECT_FALSE(slots[1]->activeSelf());
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(slots[i]->children()[0]->getComponent<engine::UIImage>()->sprite,
+                      level.avatar->megaImage[c.firstImage + i]) << "slot " << i;
+    }
+}
+
+// The word raises the multiplier up to 10 and the image set up to 5, and no further.
+TEST(Mega, TheWordRaisesTheMultiplierAndTheImageSetUpToTheirCaps) {
+    const struct {
+        int multiplier, levelCount;
+        int multiplierAfter, levelCountAfter;
+    } cases[] = {{1, 1, 2, 2}, {9, 4, 10, 5}, {10, 5, 10, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x" << c.multiplier << " set " << c.levelCount);
+        Level level("megamode");
+        level.start();
+        level.score->scoreMultiplier = c.multiplier;
+        level.avatar->levelCount = c.levelCount;
+        for (const auto& letter : pickups().letters) level.give(letter);
+        EXPECT_EQ(level.score->scoreMultiplier, c.multiplierAfter);
+        EXPECT_EQ(level.avatar->levelCount, c.levelCountAfter);
+    }
 }
 
 TEST(Drone, TheFirstPickupShowsTheDroneWhichFiresAndTheSecondOnlyScores) {

@@ -3,6 +3,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
+#include "game/score/ScoreManagerScript.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,34 @@ TEST(Score, PeanutsAndTheHighScoreAreOnDiskAtOnceAndComeBackNextLoad) {
     EXPECT_EQ(again.score->myScore, 0);
     again.score->AddScore();
     EXPECT_EQ(again.score->myHighScore, 200) << "a lower score leaves the best alone";
+}
+
+TEST(GapCounter, EachGapPassedCountsAndFromAThousandOnTheLastThreeDigitsShow) {
+    const struct {
+        int before;
+        const char* shown; // hundreds, tens, units; a space for a hidden digit
+    } cases[] = {{8, "  9"}, {98, " 99"}, {998, "999"}, {999, "000"}, {1004, "005"}, {1233, "234"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        Level level;
+        engine::InputFrame tap;
+        tap.pointerPressed = true;
+        level.e.frame(tap);
+        quorzy::ScoreManagerScript::Score = c.before;
+        engine::Object& gap = level.e.world().create("Pipes");
+        gap.tag = "Pipeblank";
+        auto& box = gap.addComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        gap.setPosition(level.avatar->object().position());
+        level.e.frames(3);
+        EXPECT_EQ(quorzy::ScoreManagerScript::Score, c.before + 1);
+        auto* counter = level.e.world().findComponent<quorzy::ScoreManagerScript>();
+        std::string shown;
+        for (const engine::UIImage* digit : {counter->Hundreds, counter->Tens, counter->Units})
+            shown += digit->object().activeInHierarchy() ? digit->sprite.back() : ' ';
+        EXPECT_EQ(shown, c.shown);
+    }
+    quorzy::ScoreManagerScript::Score = 0;
 }
 
 TEST(Score, HugeScoresStopAtTheLargestValueInsteadOfOverflowing) {

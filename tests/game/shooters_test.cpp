@@ -77,4 +77,26 @@ TEST(Shooters, AnEnemyRemovedOtherwiseIsNotReplaced) {
     EXPECT_FALSE(BeachEnemySpawner::instance->spawnEnemy);
 }
 
+// Each kind's volley on arrival at its post: the bullets at once and those that follow half a second later.
+TEST(Shooters, EachKindFiresItsVolleyOnArrival) {
+    const struct {
+        std::size_t kind; // in the wave's templates
+        std::size_t atOnce, halfASecondLater;
+    } cases[] = {{0, 1, 2}, {1, 1, 3}, {2, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Level level("freemode", {}, 1, quorzy::scenes::kBeachLevel); // in Intro the wave sends none of its own
+        engine::Object* parent = level.e.world().findWithTag("SpawnParent");
+        engine::Object& enemy = level.e.world().instantiate(BeachEnemySpawner::instance->SpawnObjects.at(c.kind),
+                                                            parent->position(), parent);
+        enemy.localPosition.x = ShooterEnemy::kPostX + 0.01f;
+        auto* shooter = enemy.getComponent<ShooterEnemy>();
+        const auto bullets = [&] { return level.e.world().findComponents<quorzy::SpaceBullets2>().size(); };
+        ASSERT_TRUE(stepUntil(level, [&] { return shooter->spawned; }, 1));
+        EXPECT_EQ(bullets(), c.atOnce);
+        level.seconds(0.55);
+        EXPECT_EQ(bullets(), c.halfASecondLater);
+    }
+}
+
 } // namespace

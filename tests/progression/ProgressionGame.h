@@ -44,6 +44,8 @@ public:
         engine_.frames(2);
     }
 
+    void frames(int count) { engine_.frames(count); }
+
     // What is on the disk now.
     nlohmann::json savedFile() const {
         std::ifstream in(dir_.path() / engine::Preferences::kFileName);

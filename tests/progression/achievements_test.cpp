@@ -5,6 +5,7 @@
 #include "progression/AchievementListView.h"
 #include "progression/AchievementManager.h"
 #include "progression/AchievementTable.h"
+#include "game/ProgressReport.h"
 #include "tests/progression/ProgressionGame.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,41 @@ TEST(Achievements, ACompletionInTheMenuIsRecordedWithoutPopUpOrReward) {
     EXPECT_EQ(game.savedFile()[statusKey("Cyborg Killer")], kAchieved);
     EXPECT_EQ(game.prefs().getInt("totalpeanuts"), 0);
     EXPECT_EQ(listItem("Cyborg Killer")->findChild("Status")->getComponent<engine::UIText>()->text, "Achieved");
+}
+
+// Only the single-player level (build index 1) shows the pop-up and pays; the world scenes and the menu
+// record the completion alone.
+TEST(Achievements, OnlyTheLevelSceneShowsThePopUpAndPaysItsReward) {
+    const struct {
+        std::string_view scene;
+        bool rewarded;
+    } cases[] = {{quorzy::scenes::kLevel.name, true},       {quorzy::scenes::kSpaceLevel.name, false},
+                 {quorzy::scenes::kBeachLevel.name, false}, {quorzy::scenes::kHellLevel.name, false},
+                 {quorzy::scenes::kGraveyardLevel.name, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempDir dir;
+        Game game(dir);
+        game.open(c.scene);
+        quorzy::progress::achievement("Cyborg Killer", 1); // as the boss reports a bullet kill
+        EXPECT_EQ(game.prefs().getInt(statusKey("Cyborg Killer")), kAchieved);
+        EXPECT_EQ(game.prefs().getInt("totalpeanuts"), c.rewarded ? 50 : 0);
+        EXPECT_EQ(game.engine().world().find("MACompletionPanel") != nullptr, c.rewarded);
+    }
+}
+
+// Each pop-up hides the panel 4 s after its own start: a second completion 2 s later does not keep it up.
+TEST(Achievements, ThePopUpHidesFourSecondsAfterEachCompletion) {
+    TempDir dir;
+    Game game(dir);
+    game.open(kLevel);
+    report("Cyborg Killer", 1);
+    game.frames(120);
+    report("Supreme Shield Achievement Easy", 1);
+    ASSERT_NE(game.engine().world().find("MACompletionPanel"), nullptr);
+    game.frames(125);
+    EXPECT_EQ(game.engine().world().find("MACompletionPanel"), nullptr) << "hidden 4 s after the first";
+    EXPECT_EQ(game.prefs().getInt("totalpeanuts"), 100) << "each completion paid once";
 }
 
 TEST(Achievements, ProgressSurvivesARestartAndEachReturnToTheMenuRedrawsTheList) {

@@ -120,30 +120,34 @@ TEST(Missions, AReturnToTheMenuOnALaterDayDrawsAnew) {
     EXPECT_EQ(engine::parseLocalDateTime(game.prefs().getString("LastResetDate")), (CalendarDate{2030, 3, 15}));
 }
 
-TEST(Missions, UnusableSavedMissionsAreTreatedAsAbsent) {
+// An unusable slot of today's draw is drawn anew on its own: the slots that were read keep their missions
+// and progress, so a completed mission does not pay again. An unusable draw date draws all three.
+TEST(Missions, UnusableSavedMissionsAreRedrawnAndTheOthersKept) {
     const std::string good = R"({"missionName":"Watch 3 Ads","requiredActions":3,"currentProgress":2,"completed":false})";
+    const std::string done = R"({"missionName":"Kill Cyborg with bomb","requiredActions":1,"currentProgress":1,"completed":true})";
     const CalendarDate later{2030, 3, 20};
+    enum Drawn { kNone, kSlot1, kAll };
     const struct {
         const char* what;
         std::string slot1; // "-" leaves the key out
         std::string lastReset;
-        bool drawn;
+        Drawn drawn;
         CalendarDate drawDate;
     } cases[] = {
         {"a sound saved day", R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":0,"completed":false})",
-         dateText(kToday), false, kToday},
-        {"a missing slot", "-", dateText(kToday), true, kToday},
-        {"an empty slot", "", dateText(kToday), true, kToday},
-        {"not JSON", "{\"missionName\":", dateText(kToday), true, kToday},
-        {"not an object", "[1,2,3]", dateText(kToday), true, kToday},
+         dateText(kToday), kNone, kToday},
+        {"a missing slot", "-", dateText(kToday), kSlot1, kToday},
+        {"an empty slot", "", dateText(kToday), kSlot1, kToday},
+        {"not JSON", "{\"missionName\":", dateText(kToday), kSlot1, kToday},
+        {"not an object", "[1,2,3]", dateText(kToday), kSlot1, kToday},
         {"a name that is a number", R"({"missionName":5,"requiredActions":1,"currentProgress":0,"completed":false})",
-         dateText(kToday), true, kToday},
+         dateText(kToday), kSlot1, kToday},
         {"a member missing", R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":0})", dateText(kToday),
-         true, kToday},
+         kSlot1, kToday},
         {"a negative progress", R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":-1,"completed":false})",
-         dateText(kToday), true, kToday},
-        {"a draw date that is not a date", good, "14/03/2030 09:00", true, kToday},
-        {"an unusable slot under a later draw date", "[]", dateText(later), true, later},
+         dateText(kToday), kSlot1, kToday},
+        {"a draw date that is not a date", good, "14/03/2030 09:00", kAll, kToday},
+        {"an unusable slot under a later draw date", "[]", dateText(later), kSlot1, later},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,13 +157,23 @@ TEST(Missions, UnusableSavedMissionsAreTreatedAsAbsent) {
         prefs.setString("LastResetDate", c.lastReset);
         prefs.setString("DailyMission0", good);
         if (c.slot1 != "-") prefs.setString("DailyMission1", c.slot1);
-        prefs.setString("DailyMission2", R"({"missionName":"Kill Cyborg with bomb","requiredActions":1,"currentProgress":1,"completed":true})");
+        prefs.setString("DailyMission2", done);
         prefs.setInt("totalpeanuts", 7);
         prefs.setInt("Achievement_0_CurrentProgress", 300);
         prefs.setInt("Achievement_0_Status", 1);
         game.open(kMenu);
-        EXPECT_EQ(fresh(today()), c.drawn);
-        EXPECT_EQ(game.logLinesStartingWith("Missions:"), c.drawn ? 1 : 0);
+        EXPECT_EQ(fresh(today()), c.drawn == kAll);
+        if (c.drawn != kAll) {
+            EXPECT_EQ(quorzy::missionToJson(today()[0]), good);
+            EXPECT_EQ(quorzy::missionToJson(today()[2]), done);
+        }
+        if (c.drawn == kSlot1) {
+            EXPECT_EQ(today()[1].currentProgress, 0);
+            EXPECT_FALSE(today()[1].completed);
+            EXPECT_NE(today()[1].missionName, today()[0].missionName);
+            EXPECT_NE(today()[1].missionName, today()[2].missionName);
+        }
+        EXPECT_EQ(game.logLinesStartingWith("Missions:"), c.drawn == kNone ? 0 : 1);
         EXPECT_EQ(engine::parseLocalDateTime(prefs.getString("LastResetDate")), c.drawDate);
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(quorzy::missionFromJson(prefs.getString("DailyMission" + std::to_string(i))));
         EXPECT_EQ(prefs.getInt("totalpeanuts"), 7);
