@@ -5,10 +5,13 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FixedLatencyWebClient.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -16,10 +19,14 @@ namespace quorzy::app {
 
 namespace {
 constexpr double kDefaultSeconds = 10;
+// Game seconds from a backend request to its reply, unless --reply-latency says otherwise: about what
+// a player on a good connection sees.
+constexpr double kDefaultReplyLatency = 0.2;
 
 bool writeJson(const std::filesystem::path& file, const nlohmann::json& json) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << json.dump(1) << "\n";
+    // Names and log lines may carry ill-formed UTF-8 from outside (arguments, scripts, replies).
+    out << json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }
 } // namespace
@@ -38,7 +45,14 @@ int runHeadless(const Options& options) {
     // A fixed wall clock (noon of the given day, or of today) keeps the run the same for the same seed and script.
     const engine::CalendarDate day = options.date.value_or(engine::localDate(engine::SystemWallClock().now()));
     engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(day)));
-    if (auto started = startGame(engine, options); !started) {
+    // Replies come at a fixed game time after their requests, so a run against a live backend repeats.
+    auto curl = desktopWebClient();
+    const std::chrono::milliseconds timeout(curl->settings().totalTimeoutMs);
+    auto paced = std::make_unique<engine::FixedLatencyWebClient>(
+        std::move(curl), [&engine] { return engine.time().unscaledTime; },
+        options.replyLatency.value_or(kDefaultReplyLatency), timeout);
+    const engine::FixedLatencyWebClient& web = *paced;
+    if (auto started = startGame(engine, options, std::move(paced)); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;
     }
@@ -47,9 +61,14 @@ int runHeadless(const Options& options) {
     const long long frames = frameLimit(options).value_or(static_cast<long long>(kDefaultSeconds * options.fps));
     nlohmann::json snapshots = nlohmann::json::array();
     double nextSnapshot = options.dumpEvery.value_or(0);
-    for (long long i = 0; i < frames && !engine.app().quitRequested(); ++i) {
+    // After the last frame, replies still on their way are let in (no more input), so the dump holds
+    // what they did; a chain of follow-up requests is cut off after one time-out of game time.
+    const long long drainFrames = static_cast<long long>(std::ceil(timeout.count() / 1000.0 * options.fps));
+    for (long long i = 0; !engine.app().quitRequested(); ++i) {
+        if (i >= frames && (web.pending() == 0 || i >= frames + drainFrames)) break;
         const double start = static_cast<double>(i) * frameTime;
-        const engine::InputFrame input = script ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
+        const engine::InputFrame input =
+            script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
         engine.runFrame(input, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {
             snapshots.push_back(snapshot(engine));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace quorzy::app {
@@ -16,10 +17,36 @@ template <class T> bool parseInteger(const std::string& text, T& out) {
     return ec == std::errc{} && ptr == end;
 }
 
-bool parsePositive(const std::string& text, double& out) {
+// The range of a numeric flag; `open` excludes `min` itself.
+struct Range {
+    double min, max;
+    bool open = false;
+};
+
+// Frame rates below 10 would lose physics time (at most five 0.02 s steps run per frame).
+constexpr Range kFps{10, 1000};
+// Up to about eleven days of game time: far beyond any soak run, and the frame count stays exact.
+constexpr Range kSeconds{0, 1e6, true};
+constexpr Range kDumpEvery{0.01, 1e6};
+// A reply is never later than the request's time-out.
+constexpr Range kReplyLatency{0, 30};
+constexpr long long kMaxFrames = 1'000'000'000;
+
+bool parseInRange(const std::string& text, Range range, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out) &&
+           (range.open ? out > range.min : out >= range.min) && out <= range.max;
+}
+
+std::string describe(Range range) {
+    const auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    return range.open ? "needs a number above " + number(range.min) + ", at most " + number(range.max)
+                      : "needs a number from " + number(range.min) + " to " + number(range.max);
 }
 
 } // namespace
@@ -31,17 +58,19 @@ const char* usage() {
            "  --headless              run without a window, at a fixed frame time, for tests and tools\n"
            "  --scene NAME|INDEX      the scene to open (default: the single-player level, index 1)\n"
            "  --seed N                seed of the random source (default 1)\n"
-           "  --frames N              stop after N frames\n"
-           "  --seconds S             stop after S seconds of game time\n"
-           "  --fps N                 headless frames per second (default 60)\n"
+           "  --frames N              stop after N frames (1 to 1000000000)\n"
+           "  --seconds S             stop after S seconds of game time (at most 1000000)\n"
+           "  --fps N                 headless frames per second, 10 to 1000 (default 60)\n"
            "  --script FILE           timed input: 'at <s> tap', 'at <s> swipe left|right', 'at <s> key <name>',\n"
            "                          'at <s> click <object>', 'at <s> type <object> <text>',\n"
            "                          'every <s> tap [from <t1>] [until <t2>]'\n"
            "  --dump FILE             write the game's state as JSON at the end of the run\n"
-           "  --dump-every S          with --dump: a snapshot every S game seconds, as a JSON array\n"
+           "  --dump-every S          with --dump: a snapshot every S game seconds (0.01 or more), as a JSON array\n"
+           "  --reply-latency S       headless: each backend reply is seen S game seconds after its request,\n"
+           "                          0 to 30 (default 0.2), so runs with a backend repeat exactly\n"
            "  --data-dir DIR          where the saved state lives (default $XDG_DATA_HOME/quorzy)\n"
            "  --server-url URL        the backend's base URL (default: the preference serverURL, else\n"
-           "                          http://127.0.0.1:47800); https://, or http:// to this machine only\n"
+           "                          http://127.0.0.1:47800/); https://, or http:// to this machine only\n"
            "  --pref KEY=VALUE        set a saved preference before the scene loads (repeatable)\n"
            "  --invincible            headless only: hits and deaths are logged, not applied\n"
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
@@ -81,15 +110,21 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--frames") {
             const std::string* v = value();
             long long n = 0;
-            if (!v || !parseInteger(*v, n) || n <= 0) return bad("needs a positive whole number");
+            if (!v || !parseInteger(*v, n) || n <= 0 || n > kMaxFrames)
+                return bad("needs a whole number from 1 to " + std::to_string(kMaxFrames));
             o.frames = n;
-        } else if (flag == "--seconds" || flag == "--fps" || flag == "--dump-every") {
+        } else if (flag == "--seconds" || flag == "--fps" || flag == "--dump-every" || flag == "--reply-latency") {
             const std::string* v = value();
+            const Range range = flag == "--seconds"      ? kSeconds
+                                : flag == "--fps"        ? kFps
+                                : flag == "--dump-every" ? kDumpEvery
+                                                         : kReplyLatency;
             double d = 0;
-            if (!v || !parsePositive(*v, d)) return bad("needs a positive number");
+            if (!v || !parseInRange(*v, range, d)) return bad(describe(range));
             if (flag == "--seconds") o.seconds = d;
             else if (flag == "--fps") o.fps = d;
-            else o.dumpEvery = d;
+            else if (flag == "--dump-every") o.dumpEvery = d;
+            else o.replyLatency = d;
         } else if (flag == "--script" || flag == "--dump" || flag == "--data-dir" || flag == "--screenshot") {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a path");
@@ -133,6 +168,7 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (o.dumpEvery && !o.dump) return Error{"--dump-every needs --dump"};
     if (o.invincible && !o.headless) return Error{"--invincible works only with --headless"};
     if (o.frames && o.seconds) return Error{"give --frames or --seconds, not both"};
+    if (o.replyLatency && !o.headless) return Error{"--reply-latency works only with --headless"};
     return o;
 }
 

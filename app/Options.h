@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dump;
     std::optional<double> dumpEvery;
+    std::optional<double> replyLatency; // headless: game seconds from a request to its reply
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> serverUrl; // the backend's base URL
     std::vector<std::pair<std::string, std::string>> prefs;

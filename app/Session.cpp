@@ -25,19 +25,23 @@ bool parseInt(const std::string& text, int& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
 }
-// Installs the desktop web client and credential store, and sets the backend's base URL: --server-url,
+// Installs the web client and the desktop credential store, and sets the backend's base URL: --server-url,
 // else the preference "serverURL", else the local backend. A URL that would not be used is refused.
-engine::Status connectBackend(engine::Engine& engine, const Options& options) {
+engine::Status connectBackend(engine::Engine& engine, const Options& options, std::unique_ptr<engine::WebClient> web) {
     const std::string url = options.serverUrl.value_or(engine.prefs().getString("serverURL", net::kLocalServerURL));
     if (auto usable = engine::checkWebUrl(url); !usable) return engine::Error{"server URL " + usable.error()};
     net::serverURL = url;
-    engine::CurlWebClient::Settings web;
-    web.imageDecoder = std::make_shared<engine::SdlImageDecoder>();
-    engine.setWeb(std::make_unique<engine::CurlWebClient>(std::move(web)));
+    engine.setWeb(std::move(web));
     engine.setCredentials(std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
     return engine::Ok{};
 }
 } // namespace
+
+std::unique_ptr<engine::CurlWebClient> desktopWebClient() {
+    engine::CurlWebClient::Settings web;
+    web.imageDecoder = std::make_shared<engine::SdlImageDecoder>();
+    return std::make_unique<engine::CurlWebClient>(std::move(web));
+}
 
 std::filesystem::path dataDirectory(const Options& options) {
     if (options.dataDir) return *options.dataDir;
@@ -77,7 +81,7 @@ engine::EngineConfig engineConfig(const Options& options, int screenWidth, int s
     return config;
 }
 
-engine::Status startGame(engine::Engine& engine, const Options& options) {
+engine::Status startGame(engine::Engine& engine, const Options& options, std::unique_ptr<engine::WebClient> web) {
     ZerazuScript::invincible = options.invincible;
     scenes::registerAll(engine.scenes());
     for (const auto& [key, value] : options.prefs) {
@@ -87,7 +91,7 @@ engine::Status startGame(engine::Engine& engine, const Options& options) {
         else
             engine.prefs().setString(key, value);
     }
-    if (auto connected = connectBackend(engine, options); !connected) return connected;
+    if (auto connected = connectBackend(engine, options, std::move(web)); !connected) return connected;
     const std::string scene = options.scene.value_or(std::to_string(scenes::kLevel.buildIndex));
     int index = 0;
     const bool byIndex = parseInt(scene, index);

@@ -2,11 +2,13 @@
 // What the window and the headless runs share: the engine's configuration from the command line,
 // the scenes, the preferences given with --pref and the first scene.
 #include "app/Options.h"
+#include "engine/backend/curl/CurlWebClient.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
 #include "engine/input/InputScript.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace quorzy::app {
 
@@ -15,8 +17,12 @@ std::filesystem::path dataDirectory(const Options& options);
 
 engine::EngineConfig engineConfig(const Options& options, int screenWidth, int screenHeight, float screenDpi);
 
-// Registers the scenes, applies --pref values and loads the first scene.
-engine::Status startGame(engine::Engine& engine, const Options& options);
+// The desktop web client (libcurl, with picture decoding).
+std::unique_ptr<engine::CurlWebClient> desktopWebClient();
+
+// Registers the scenes, applies --pref values, installs `web` for the backend and loads the first scene.
+engine::Status startGame(engine::Engine& engine, const Options& options,
+                         std::unique_ptr<engine::WebClient> web = desktopWebClient());
 
 // Where rasterised art is kept between runs: $XDG_CACHE_HOME/quorzy, else ~/.cache/quorzy.
 std::filesystem::path cacheDirectory();

@@ -2,22 +2,33 @@
 
 namespace quorzy::net {
 
+namespace {
+
+// `base` and `path` with exactly one "/" between them.
+std::string joinUrl(std::string_view base, std::string_view path) {
+    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    return std::string(base) + "/" + std::string(path);
+}
+
+} // namespace
+
 Endpoints endpointsFor(std::string_view serverURL) {
-    const std::string base(serverURL);
-    return {base + "/api/game/login",
-            base + "/api/game/auth",
-            base + "/api/update-data",
-            base + "/api/version/get",
-            base + "/api/get-NFTs",
-            base + "/api/get_highest_score_users/10",
-            base + "/api/update_highest_score",
-            base + "/api/get_highest_score_quorzy_users/100",
-            base + "/api/update_highest_score_quorzy",
-            base + "/api/game/delete-acc",
-            base + "/api/game/logout",
-            base + "/api/game/logout-all-sessions",
-            base + "/api/game/register",
-            base + "/api/game/forget-password"};
+    const auto url = [serverURL](std::string_view path) { return joinUrl(serverURL, path); };
+    return {url("/api/game/login"),
+            url("/api/game/auth"),
+            url("/api/update-data"),
+            url("/api/version/get"),
+            url("/api/get-NFTs"),
+            url("/api/get_highest_score_users/10"),
+            url("/api/update_highest_score"),
+            url("/api/get_highest_score_quorzy_users/100"),
+            url("/api/update_highest_score_quorzy"),
+            url("/api/game/delete-acc"),
+            url("/api/game/logout"),
+            url("/api/game/logout-all-sessions"),
+            url("/api/game/register"),
+            url("/api/game/forget-password")};
 }
 
 } // namespace quorzy::net

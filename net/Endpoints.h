@@ -1,6 +1,7 @@
 #pragma once
-// The backend's endpoint table: each URL is the base URL followed directly by its path, with no slash
-// added or removed (a base ending in "/" gives paths that begin with "//").
+// The backend's endpoint table: each URL is the base URL joined to its path with exactly one "/",
+// whether or not the base ends in one ("https://host/" and "https://host" give the same URLs; a base with
+// a path, "https://host/game/", keeps it).
 #include <string>
 #include <string_view>
 

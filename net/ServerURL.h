@@ -5,7 +5,7 @@
 
 namespace quorzy::net {
 
-inline constexpr const char* kLocalServerURL = "http://127.0.0.1:47800";
+inline constexpr const char* kLocalServerURL = "http://127.0.0.1:47800/";
 inline std::string serverURL = kLocalServerURL;
 
 } // namespace quorzy::net

@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 
 constexpr double kEpsilon = 1e-9;
+// Far beyond any hand-written or generated script; stops a device file from filling memory.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 std::vector<std::string_view> splitWords(std::string_view line, std::size_t maxWords) {
     std::vector<std::string_view> words;
@@ -104,11 +106,19 @@ Result<InputScript> InputScript::parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    // A directory opens as a stream that reads nothing, which would pass as an empty script.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return Error{"script " + file.string() + " is a directory"};
+    std::ifstream in(file, std::ios::binary);
     if (!in) return Error{"cannot read script " + file.string()};
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parse(text.str());
+    std::string text;
+    char buffer[16 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) return Error{"script " + file.string() + " is larger than 16 MiB"};
+    }
+    if (in.bad()) return Error{"cannot read script " + file.string()};
+    auto parsed = parse(text);
     if (!parsed) return Error{file.filename().string() + ": " + parsed.error()};
     return parsed;
 }

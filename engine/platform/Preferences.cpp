@@ -4,17 +4,25 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
 
 namespace {
+
+// A saved store is a flat object of a few dozen values; anything far larger or deeper is not ours, and
+// reading it whole would cost the start-up (and every later save) far more than it is worth.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+constexpr int kMaxDepth = 16;
+
+constexpr const char* kTempInfix = ".tmp-";
 
 std::string timestampForFileName() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -49,8 +57,8 @@ Status syncDirectory(const std::filesystem::path& directory) {
 
 // Writes `data` to `target` so that a reader always sees either the old or the new file whole.
 Status writeFileAtomically(const std::filesystem::path& target, const std::string& data) {
-    const std::filesystem::path temp = target.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::filesystem::path temp = target.string() + kTempInfix + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Error{std::strerror(errno)};
     Status status = writeAll(fd, data);
     if (status && ::fsync(fd) != 0) status = Error{std::strerror(errno)};
@@ -61,6 +69,76 @@ Status writeFileAtomically(const std::filesystem::path& target, const std::strin
         return status;
     }
     return syncDirectory(target.parent_path());
+}
+
+// Removes the temporary files of earlier saves whose process is gone (killed mid-save); a live
+// process's file is left alone, it may be saving into the same folder right now.
+void removeStaleTempFiles(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + kTempInfix;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) ::unlink(entry.path().c_str());
+    }
+}
+
+// Renames `file` to "<file>.corrupt-<time>", adding "-2", "-3"... when that name is taken, so a second
+// damaged file in the same second does not replace the first copy. Returns the name used, or empty.
+std::filesystem::path setAside(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + timestampForFileName();
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+// Reads the saved store: the file's text (none when there is no file), or why it cannot be taken.
+Result<std::optional<std::string>> readStoreFile(const std::filesystem::path& file) {
+    // Non-blocking, so a FIFO in its place cannot hang the start; the checks go by the opened file.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) return std::optional<std::string>{};
+    if (fd < 0) return Error{std::strerror(errno)};
+    struct stat info {};
+    std::string text;
+    Status status = Ok{};
+    if (::fstat(fd, &info) != 0) status = Error{std::strerror(errno)};
+    else if (!S_ISREG(info.st_mode)) status = Error{"is not a regular file"};
+    else if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) status = Error{"is larger than 1 MiB"};
+    char buffer[16 * 1024];
+    while (status) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) status = Error{std::strerror(errno)};
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) status = Error{"is larger than 1 MiB"};
+    }
+    ::close(fd);
+    if (!status) return Error{status.error()};
+    return std::optional<std::string>{std::move(text)};
+}
+
+// Parses the store's text: a JSON object nested no deeper than kMaxDepth.
+Result<nlohmann::json> parseStore(const std::string& text) {
+    bool tooDeep = false;
+    // Returning false for a too-deep container drops it while parsing, so it never costs memory.
+    const auto depthCheck = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth > kMaxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text, depthCheck, false);
+    if (tooDeep) return Error{"is nested too deeply"};
+    if (parsed.is_discarded() || !parsed.is_object()) return Error{"is not a JSON object"};
+    return parsed;
 }
 
 } // namespace
@@ -75,24 +153,22 @@ Preferences::Preferences(std::filesystem::path directory, Log& log) : log_(log) 
         return;
     }
     file_ = directory / kFileName;
+    removeStaleTempFiles(file_);
     loadFile();
 }
 
 void Preferences::loadFile() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return; // a fresh install: every key reads as its default
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        values_ = std::move(parsed);
+    auto text = readStoreFile(file_);
+    if (text && !*text) return; // a fresh install: every key reads as its default
+    auto parsed = text ? parseStore(**text) : Result<nlohmann::json>{Error{text.error()}};
+    if (parsed) {
+        values_ = std::move(*parsed);
         return;
     }
-    const std::filesystem::path aside = file_.string() + ".corrupt-" + timestampForFileName();
-    std::error_code error;
-    std::filesystem::rename(file_, aside, error);
-    log_.line("Preferences: " + file_.filename().string() + " is not a JSON object; kept aside as " +
-              aside.filename().string() + ", starting from defaults");
+    const std::filesystem::path aside = setAside(file_);
+    log_.line("Preferences: " + file_.filename().string() + " " + parsed.error() +
+              (aside.empty() ? "; it could not be moved aside" : "; kept aside as " + aside.filename().string()) +
+              ", starting from defaults");
 }
 
 const nlohmann::json* Preferences::find(std::string_view key) const {
@@ -150,7 +226,10 @@ void Preferences::deleteAll() {
 Status Preferences::save() {
     dirty_ = false;
     if (file_.empty()) return Ok{};
-    Status status = writeFileAtomically(file_, values_.dump(2) + "\n");
+    // Values set from outside (arguments, replies) may hold ill-formed UTF-8: such bytes are written as
+    // U+FFFD rather than failing the save.
+    Status status =
+        writeFileAtomically(file_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     if (!status) {
         dirty_ = true;
         log_.line("Preferences: saving " + file_.filename().string() + " failed: " + status.error());

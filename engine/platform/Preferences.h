@@ -1,8 +1,11 @@
 #pragma once
 // The preferences store: integer, float and string values by key, kept as one JSON file.
 // Saving writes a temporary file, syncs it and renames it over the old one, so a crash never leaves a
-// torn file. A file that does not parse is kept aside as "prefs.json.corrupt-<time>" and the store
-// starts empty. A read of a missing key, or of a key holding another type, returns the default.
+// torn file; temporary files of saves that were killed are removed at the next start. Only a regular
+// file of at most 1 MiB holding a JSON object nested at most 16 deep is read: anything else (a torn
+// file, a FIFO, a device, a directory) is kept aside as "prefs.json.corrupt-<time>" (with "-2", "-3"...
+// when that name is taken) and the store starts empty, with one log line. A read of a missing key, or
+// of a key holding another type, returns the default. Ill-formed UTF-8 is saved as U+FFFD.
 #include "engine/core/Result.h"
 
 #include <filesystem>

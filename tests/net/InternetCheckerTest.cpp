@@ -64,7 +64,7 @@ TEST(NetInternetChecker, ReportsTrueOnlyWhenTheLeaderboardAnswersWithSuccess) {
         EXPECT_EQ(notConnectedLines(*scene.e), c.connected ? 0 : 1);
         if (c.serverUp) {
             ASSERT_EQ(server.seen().size(), 1u);
-            EXPECT_EQ(server.seen()[0].target, "//api/get_highest_score_users/10");
+            EXPECT_EQ(server.seen()[0].target, "/api/get_highest_score_users/10");
         }
     }
 }

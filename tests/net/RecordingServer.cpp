@@ -40,6 +40,7 @@ RecordingServer::RecordingServer() {
             const auto found = byPath_.find(request.path);
             canned = found == byPath_.end() ? default_ : found->second;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
         response.status = canned.status;
         response.set_content(canned.body, canned.contentType.c_str());
     };

@@ -28,6 +28,7 @@ struct CannedReply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    int delayMs = 0; // how long the server takes before it answers
 };
 
 class RecordingServer {

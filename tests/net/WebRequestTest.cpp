@@ -363,16 +363,30 @@ TEST(WebRequest, UnansweredRequestsEndAsConnectionErrors) {
     }
 }
 
-TEST(WebRequest, AReplyOverTheCapIsAProcessingErrorHandedOnAsAnEmptySuccess) {
-    RecordingServer server;
-    server.reply({200, std::string(4 * 1024 * 1024 + 1, 'x'), "text/plain"});
-    NetEngine e;
-    Heard heard{0, 0, "unset", RequestOutcome::InProgress};
-    WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON,
-               onSuccess(heard), onFail(heard));
-    ASSERT_TRUE(e.settle());
-    EXPECT_EQ(heard.successes, 1);
-    EXPECT_EQ(heard.text, "");
+TEST(WebRequest, AReplyOverTheCapIsCutButItsStatusStillDecides) {
+    const struct {
+        int status;
+        int successes, failures;
+        RequestOutcome outcome;
+    } cases[] = {
+        {200, 1, 0, RequestOutcome::InProgress}, // a processing error, handed on as an empty success
+        {401, 0, 1, RequestOutcome::ProtocolError},
+        {500, 0, 1, RequestOutcome::ProtocolError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        RecordingServer server;
+        server.reply({c.status, std::string(5 * 1024 * 1024, 'x'), "text/plain"});
+        NetEngine e;
+        Heard heard{0, 0, "unset", RequestOutcome::InProgress};
+        WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON,
+                   onSuccess(heard), onFail(heard));
+        ASSERT_TRUE(e.settle());
+        EXPECT_EQ(heard.successes, c.successes);
+        EXPECT_EQ(heard.failures, c.failures);
+        EXPECT_EQ(heard.outcome, c.outcome);
+        EXPECT_EQ(heard.text, "") << "no part of a cut reply is handed on";
+    }
 }
 
 TEST(WebRequest, NoCallbackOnceTheHostIsGoneOrTheRequestStopped) {

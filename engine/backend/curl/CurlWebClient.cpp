@@ -241,9 +241,11 @@ void CurlWebClient::finish(Transfer& t, int curlCode) {
     curl_multi_remove_handle(multi_->handle, t.easy);
     t.freeHandles();
     --inFlight_;
+    // The status decides before the size: an error answer stays an error however long its body, and
+    // an answer cut at the cap is handed on without the part that arrived.
     if (t.overflow) {
         reply.body.clear();
-        reply.outcome = RequestOutcome::DataProcessingError;
+        reply.outcome = reply.status >= 400 ? RequestOutcome::ProtocolError : RequestOutcome::DataProcessingError;
         reply.error = "the reply is larger than " + std::to_string(t.maxBody) + " bytes";
     } else if (curlCode != CURLE_OK) {
         reply.body.clear();

@@ -48,6 +48,7 @@ class CurlWebClient final : public WebClient {
     void poll() override;
 
     std::size_t inFlight() const { return inFlight_; }
+    const Settings& settings() const { return settings_; }
 
     struct Transfer;
     struct Multi;
