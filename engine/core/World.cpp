@@ -11,9 +11,16 @@ namespace engine {
 
 World::~World() = default;
 
+namespace {
+// Compaction waits for at least this many removed components, so a frame that removes a few pays little.
+constexpr std::size_t kFewestToCompact = 256;
+} // namespace
+
 Object& World::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& object = *objects_.back();
+    object.slot_ = objects_.size() - 1;
+    ++liveObjects_;
     if (parent) object.setParent(parent, false);
     return object;
 }
@@ -43,28 +50,31 @@ void World::markForDestroy(Object& object) {
 }
 
 Object* World::find(std::string_view name) const {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->name == name) return o.get();
     return nullptr;
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) return o.get();
     return nullptr;
 }
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> found;
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) found.push_back(o.get());
     return found;
 }
 
 void World::registerComponent(Component& component) {
     components_.push_back(&component);
-    for (auto& [type, cache] : typeCache_)
-        if (cache.matches(&component)) cache.items.push_back(&component);
+    auto [it, added] = cachesOf_.try_emplace(&typeid(component));
+    if (added)
+        for (auto& [type, cache] : typeCache_)
+            if (cache.matches(&component)) it->second.push_back(&cache);
+    for (TypeCache* cache : it->second) cache->items.push_back(&component);
 }
 
 void World::queueStart(Component& component) {
@@ -131,15 +141,17 @@ void World::flushDestroys() {
 }
 
 void World::destroySceneObjects() {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (!o->parent() && !o->persistent_) markForDestroy(*o);
     removeMarked();
+    compact();
 }
 
 void World::clear() {
-    for (auto& o : objects_) markForDestroy(*o);
+    for (auto& o : objects()) markForDestroy(*o);
     removeMarked();
     delayed_.clear();
+    compact();
 }
 
 void World::removeMarked() {
@@ -155,19 +167,33 @@ void World::removeMarked() {
                 if (woke && c->isActiveAndEnabled()) c->onDisable();
                 if (woke) c->onDestroy();
                 c->destroyed_ = true;
+                ++removedComponents_;
                 engine_.sequences().cancelOwner(*c);
                 engine_.invoker().cancelOwner(*c);
             }
         }
-        for (Object* o : marked)
+        for (Object* o : marked) {
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-        for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, [](Component* c) { return c->destroyed_; });
-        std::erase_if(wakeQueue_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });
-        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+            removed_.push_back(std::move(objects_[o->slot_]));
+            --liveObjects_;
+        }
     }
+    const bool manyComponents = removedComponents_ >= std::max(kFewestToCompact, components_.size() - removedComponents_);
+    const bool manyObjects = removed_.size() >= std::max(kFewestToCompact, liveObjects_);
+    if (manyComponents || manyObjects) compact();
+}
+
+void World::compact() {
+    const auto gone = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, gone);
+    std::erase_if(wakeQueue_, gone);
+    std::erase_if(startQueue_, gone);
+    std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    removedComponents_ = 0;
+    removed_.clear();
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -22,7 +23,11 @@ struct CellRange {
     int count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 };
 
-int cellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+int cellOf(float v) {
+    const float scaled = v * (1 / kCellSize);
+    const int truncated = static_cast<int>(scaled);
+    return truncated - (scaled < static_cast<float>(truncated) ? 1 : 0);
+}
 
 CellRange cellsOf(const b2AABB& box) {
     return {cellOf(box.lowerBound.x), cellOf(box.lowerBound.y), cellOf(box.upperBound.x), cellOf(box.upperBound.y)};
@@ -47,15 +52,60 @@ bool isAncestor(const Object& ancestor, const Object& object) {
 // Colliders of one object, or of an object and its descendants, make up one thing.
 bool related(const Object& x, const Object& y) { return &x == &y || isAncestor(x, y) || isAncestor(y, x); }
 
+// Box2D's overlap test counts shapes this close (past their radii) as touching.
+constexpr float kOverlapSlack = 10.0f * b2_epsilon;
+
+// A box that stands square to the world axes, as most zones and obstacle parts do.
+bool isSquareBox(const b2Shape& shape, const b2Transform& xf) {
+    if (shape.GetType() != b2Shape::e_polygon || xf.q.s != 0 || xf.q.c != 1) return false;
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    if (p.m_count != 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (p.m_normals[i].x != 0 && p.m_normals[i].y != 0) return false;
+    return true;
+}
+
+// The box's own extent: its bounding box less the skin Box2D keeps around polygons.
+b2AABB coreOf(const b2Shape& box, const b2Transform& xf) {
+    b2AABB aabb;
+    box.ComputeAABB(&aabb, xf, 0);
+    return grown(aabb, -box.m_radius);
+}
+
+float gap(float lowA, float highA, float lowB, float highB) { return std::max({lowA - highB, lowB - highA, 0.0f}); }
+
+// Overlap of two sensors as Box2D's distance routine finds it, worked out directly for the common shapes
+// (circles: bullets, pickups, the avatar; square boxes: zones and obstacle parts).
+std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
+    if (circleA && circleB) {
+        const b2Vec2 d = b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p) - b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p);
+        return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
+    }
+    if (circleA != circleB) {
+        const b2Shape& circle = circleA ? a : b;
+        const b2Shape& box = circleA ? b : a;
+        const b2Transform& boxXf = circleA ? xb : xa;
+        if (!isSquareBox(box, boxXf)) return std::nullopt;
+        const b2Vec2 c = b2Mul(circleA ? xa : xb, static_cast<const b2CircleShape&>(circle).m_p);
+        const b2AABB core = coreOf(box, boxXf);
+        const b2Vec2 d(gap(c.x, c.x, core.lowerBound.x, core.upperBound.x), gap(c.y, c.y, core.lowerBound.y, core.upperBound.y));
+        return d.Length() - circle.m_radius - box.m_radius < kOverlapSlack;
+    }
+    if (!isSquareBox(a, xa) || !isSquareBox(b, xb)) return std::nullopt;
+    const b2AABB p = coreOf(a, xa), q = coreOf(b, xb);
+    const b2Vec2 d(gap(p.lowerBound.x, p.upperBound.x, q.lowerBound.x, q.upperBound.x),
+                   gap(p.lowerBound.y, p.upperBound.y, q.lowerBound.y, q.upperBound.y));
+    return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
+}
+
 // Box2D's own test: overlap for a sensor pair, a manifold with points for two solids.
 bool touching(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb, bool sensor) {
     const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
-    if (sensor && circleA && circleB) {
-        // The common case (bullet, pickup, avatar), without the general distance routine.
-        const b2Vec2 d = b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p) - b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p);
-        return d.Length() - a.m_radius - b.m_radius < 10.0f * b2_epsilon;
+    if (sensor) {
+        if (const std::optional<bool> quick = quickOverlap(a, xa, b, xb)) return *quick;
+        return b2TestOverlap(&a, 0, &b, 0, xa, xb);
     }
-    if (sensor) return b2TestOverlap(&a, 0, &b, 0, xa, xb);
     b2Manifold m;
     if (circleA && circleB)
         b2CollideCircles(&m, static_cast<const b2CircleShape*>(&a), xa, static_cast<const b2CircleShape*>(&b), xb);
