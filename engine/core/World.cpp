@@ -70,6 +70,8 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
 
 void World::registerComponent(Component& component) {
     components_.push_back(&component);
+    updaters_.push_back(&component);
+    steppers_.push_back(&component);
     auto [it, added] = cachesOf_.try_emplace(&typeid(component));
     if (added)
         for (auto& [type, cache] : typeCache_)
@@ -113,17 +115,27 @@ void World::forEachRunningComponent(const std::function<void(Component&)>& call)
         if (running(*components_[i])) call(*components_[i]);
 }
 
+// Calls the hook of each running component the list held when the pass began, and drops the components
+// that no longer need the pass (those added meanwhile wait for the next one).
+template <class Hook> void World::runHooks(std::vector<Component*>& list, bool Component::*has, Hook&& call) {
+    const std::size_t count = list.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !(c->*has)) continue;
+        list[kept++] = c;
+        if (running(*c)) call(*c);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 // The two per-frame passes skip, without a call, the components whose type has no such hook.
 void World::updateRunningComponents(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (components_[i]->hasUpdate_ && running(*components_[i])) components_[i]->update(dt);
+    runHooks(updaters_, &Component::hasUpdate_, [dt](Component& c) { c.update(dt); });
 }
 
 void World::stepRunningComponents(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (components_[i]->hasPhysicsStep_ && running(*components_[i])) components_[i]->physicsStep(dt);
+    runHooks(steppers_, &Component::hasPhysicsStep_, [dt](Component& c) { c.physicsStep(dt); });
 }
 
 void World::releaseDueDelayedDestroys(double gameTime) {
@@ -186,6 +198,8 @@ void World::removeMarked() {
 void World::compact() {
     const auto gone = [](const Component* c) { return c->destroyed_; };
     std::erase_if(components_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(steppers_, gone);
     for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, gone);
     std::erase_if(wakeQueue_, gone);
     std::erase_if(startQueue_, gone);

@@ -133,6 +133,7 @@ private:
         return cache.items;
     }
     void registerComponent(Component& component);
+    template <class Hook> void runHooks(std::vector<Component*>& list, bool Component::*has, Hook&& call);
     struct TypeCache {
         bool (*matches)(const Component*) = nullptr;
         std::vector<Component*> items;
@@ -150,6 +151,10 @@ private:
     std::size_t liveObjects_ = 0;
     std::size_t removedComponents_ = 0;
     std::vector<Component*> components_;
+    // The components whose type has an update or physicsStep hook, in creation order; a component leaves
+    // when its type turns out to have none, or when it is destroyed.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> steppers_;
     std::vector<Component*> wakeQueue_;
     std::vector<Component*> startQueue_;
     std::vector<Object*> marked_; // marked for destroy since the last removal

@@ -125,15 +125,13 @@ void Physics::Impl::findOverlaps() {
 }
 
 void Physics::Impl::syncStandIns() {
-    overlaps->forEachSolid([this](Collider& c, const FixtureShape& shape, bool near) {
-        Collider::State& s = c.state();
-        if (!near) {
-            if (s.rider) dropStandIn(c);
-            return;
-        }
-        placeStandIn(c);
-        if (!s.fixture || !sameShape(shape, s.built)) buildFixture(c, shape);
-    });
+    for (Collider* c : overlaps->solidsLeft())
+        if (c->state().rider) dropStandIn(*c);
+    for (Collider* c : overlaps->nearSolids()) {
+        placeStandIn(*c);
+        const FixtureShape& shape = overlaps->shapeOf(*c);
+        if (!c->state().fixture || !sameShape(shape, c->state().built)) buildFixture(*c, shape);
+    }
 }
 
 void Physics::Impl::resolve(Collider& collider) {

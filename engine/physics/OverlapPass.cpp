@@ -18,11 +18,6 @@ constexpr int kMostCells = 16;
 // moves in a step, so the stand-in is in place before they touch.
 constexpr float kNearMargin = 0.5f;
 
-struct CellRange {
-    int x0, y0, x1, y1;
-    int count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
-};
-
 int cellOf(float v) {
     const float scaled = v * (1 / kCellSize);
     const int truncated = static_cast<int>(scaled);
@@ -144,6 +139,7 @@ void OverlapPass::add(Collider& collider) {
     s.overlapIndex = entries_.size();
     Entry& e = entries_.emplace_back();
     e.collider = &collider;
+    e.xf.SetIdentity();
     shapes_.emplace_back();
 }
 
@@ -157,6 +153,11 @@ void OverlapPass::remove(Collider& collider) {
     entries_.pop_back();
     shapes_.pop_back();
     s.inOverlap = false;
+    for (auto* list : {&near_, &wasNear_, &left_}) std::erase(*list, &collider);
+}
+
+const FixtureShape& OverlapPass::shapeOf(Collider& collider) const {
+    return shapes_[collider.state().overlapIndex].from;
 }
 
 void OverlapPass::endPairsOf(Collider& collider) {
@@ -173,15 +174,22 @@ void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose
     Entry& e = entries_[s.overlapIndex];
     ShapeStore& store = shapes_[s.overlapIndex];
     if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) store.build(shape);
-    e.xf.Set(b2Vec2(pose.position.x, pose.position.y), pose.angle * kRadiansPerDegree);
+    e.xf.p.Set(pose.position.x, pose.position.y);
+    if (pose.angle != e.degrees) {
+        e.xf.q.Set(pose.angle * kRadiansPerDegree);
+        e.degrees = pose.angle;
+    }
     store.shape().ComputeAABB(&e.box, e.xf, 0);
     e.trigger = shape.sensor;
     e.live = !collider.object().destroyPending();
-    e.large = cellsOf(e.box).count() > kMostCells;
+    e.cells = cellsOf(e.box);
+    e.large = e.cells.count() > kMostCells;
 }
 
 void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
     ++step_;
+    std::swap(near_, wasNear_);
+    near_.clear();
     buildGrid();
     for (const BodyFixture& f : fixtures) {
         const b2Transform& xf = f.fixture->GetBody()->GetTransform();
@@ -195,12 +203,10 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
         query({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
     }
     endStalePairs();
+    left_.clear();
+    for (Collider* c : wasNear_)
+        if (entries_[c->state().overlapIndex].nearStep != step_) left_.push_back(c);
     for (Entry& e : entries_) e.live = false; // until placed again
-}
-
-void OverlapPass::forEachSolid(const std::function<void(Collider&, const FixtureShape&, bool near)>& visit) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].trigger) visit(*entries_[i].collider, shapes_[i].from, entries_[i].nearStep == step_);
 }
 
 // A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
@@ -211,7 +217,7 @@ void OverlapPass::buildGrid() {
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0);
     auto eachCell = [&](const Entry& e, auto&& visit) {
-        const CellRange r = cellsOf(e.box);
+        const CellRange& r = e.cells;
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x) visit(bucketOf(x, y, bucketMask_));
     };
@@ -260,8 +266,11 @@ void OverlapPass::consider(const Querier& q, std::size_t index) {
     if (q.entry != npos && e.trigger && index < q.entry) return;
     // Box2D reported a pair only when a dynamic body took part: a trigger rode one, a solid did not.
     if (!e.trigger && !q.sensor && q.entry == npos && q.dynamic) {
-        if (b2TestOverlap(e.box, grown(q.box, kNearMargin)) && !related(e.collider->object(), q.collider->object()))
+        if (e.nearStep != step_ && b2TestOverlap(e.box, grown(q.box, kNearMargin)) &&
+            !related(e.collider->object(), q.collider->object())) {
             e.nearStep = step_;
+            near_.push_back(e.collider);
+        }
     }
     if (!e.trigger && q.entry == npos && !q.dynamic) return;
     if (!b2TestOverlap(e.box, q.box)) return;

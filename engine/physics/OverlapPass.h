@@ -16,7 +16,6 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +31,12 @@ struct ShapeStore {
     void build(const FixtureShape& shape);
 };
 
+// The grid cells a bounding box touches, corners included.
+struct CellRange {
+    int x0, y0, x1, y1;
+    int count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+
 class OverlapPass {
 public:
     explicit OverlapPass(ContactPairs& pairs) : pairs_(pairs) {}
@@ -45,8 +50,11 @@ public:
     void place(Collider& collider, const FixtureShape& shape, Pose pose);
     // Tests this step's pairs and reports those that began or ended.
     void findContacts(const std::vector<BodyFixture>& fixtures);
-    // Calls `visit` for every solid with whether a dynamic body came near it in the last findContacts.
-    void forEachSolid(const std::function<void(Collider&, const FixtureShape&, bool near)>& visit);
+    // The solids a dynamic body came near in the last findContacts, and those near the step before that
+    // no longer are: the stand-ins to place and to drop.
+    const std::vector<Collider*>& nearSolids() const { return near_; }
+    const std::vector<Collider*>& solidsLeft() const { return left_; }
+    const FixtureShape& shapeOf(Collider& collider) const;
 
     std::size_t size() const { return entries_.size(); }
 
@@ -54,7 +62,9 @@ private:
     struct Entry {
         Collider* collider = nullptr;
         b2Transform xf;
+        float degrees = 0; // of xf, so an unturned move skips the sine and cosine
         b2AABB box;
+        CellRange cells;
         bool trigger = false;
         bool live = false;  // placed this step and not pending destroy
         bool large = false; // spans too many cells to sit in the grid
@@ -93,6 +103,7 @@ private:
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;
     std::unordered_map<PairKey, Pair, PairKeyHash> overlapping_;
+    std::vector<Collider*> near_, wasNear_, left_;
     std::uint32_t step_ = 0;
     std::uint32_t queryStamp_ = 0;
 };
