@@ -34,7 +34,7 @@ struct Options {
     bool fullscreen = false; // start in desktop fullscreen
     std::optional<std::filesystem::path> screenshot;
     bool invincible = false;
-    bool accelerated = false; // draw with the GPU instead of SDL's software renderer
+    std::optional<bool> accelerated; // --renderer; unset: the GPU when its driver is hardware-backed
     std::optional<engine::CalendarDate> date; // headless: the local date the game sees
 };
 

@@ -1,6 +1,6 @@
 // Boss battles under load: one battle with every boss emitter firing at once (normally one at a time
-// fires) and a level-3 weapon,
-// 2,000 live bullets, and a 30-minute invincible run through many battles (live objects over time).
+// fires) and a level-3 weapon, 2,000 and 4,000 live bullets at the emitters' speeds, and a 30-minute
+// invincible run through many battles (live objects over time).
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,15 +19,15 @@
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/SceneTable.h"
 
+#include "bench/FrameStats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // The MEGA-mode level, in play, the avatar floating in its lane with hits and deaths only logged.
 struct BattleLevel {
@@ -55,23 +55,6 @@ struct BattleLevel {
     void frame() { engine->runFrame({}, 1.0 / 60); }
 };
 
-struct FrameTimes {
-    double total = 0, worst = 0;
-    long frames = 0;
-    template <class F> void time(F&& frame) {
-        const auto begin = Clock::now();
-        frame();
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-        total += us;
-        worst = std::max(worst, us);
-        ++frames;
-    }
-    void report(benchmark::State& state) const {
-        state.counters["mean_frame_us"] = total / static_cast<double>(frames);
-        state.counters["worst_frame_us"] = worst;
-    }
-};
-
 std::size_t liveBullets(engine::World& world) { return world.findComponents<engine::EmitterBullet>().size(); }
 
 void BM_BossBattleAllEmittersWithLevelThreeWeapon(benchmark::State& state) {
@@ -90,7 +73,7 @@ void BM_BossBattleAllEmittersWithLevelThreeWeapon(benchmark::State& state) {
             level.frame();
             if (boss->start) allFiring();
         }
-        FrameTimes times;
+        bench::FrameStats times;
         std::size_t most = 0;
         for (int f = 0; f < 60 * 60; ++f) {
             times.time([&] { level.frame(); });
@@ -103,30 +86,34 @@ void BM_BossBattleAllEmittersWithLevelThreeWeapon(benchmark::State& state) {
 }
 BENCHMARK(BM_BossBattleAllEmittersWithLevelThreeWeapon)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TwoThousandLiveBullets(benchmark::State& state) {
+// Live bullets flying at 6 to 7 m/s, as the emitters fire them, in every direction from a spot high above
+// the field, where they meet nothing: the cost of carrying them.
+void BM_LiveBullets(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         BattleLevel level;
         engine::World& world = level.engine->world();
         const engine::Template shot = quorzy::scenes::bulletTemplate("BossBullet", "bullets/boss_bullet", 0.1f);
         const engine::Vec3 centre = level.avatar->object().position();
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < count; ++i) {
             engine::Object& b = world.instantiate(shot, {centre.x + 4 + static_cast<float>(i % 40) * 0.3f,
                                                          centre.y + 30 + static_cast<float>(i / 40) * 0.3f, 0});
-            b.addComponent<engine::EmitterBullet>().velocity = {0.5f, 0};
+            const float speed = 6 + static_cast<float>(i % 11) * 0.1f;
+            b.addComponent<engine::EmitterBullet>().velocity = engine::rotated({speed, 0}, static_cast<float>(i % 360));
         }
         level.frame();
-        FrameTimes times;
+        bench::FrameStats times;
         for (int f = 0; f < 60 * 10; ++f) times.time([&] { level.frame(); });
         times.report(state);
         state.counters["live_bullets"] = static_cast<double>(liveBullets(world));
     }
 }
-BENCHMARK(BM_TwoThousandLiveBullets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveBullets)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ThirtyMinutesThroughBossBattles(benchmark::State& state) {
     for (auto _ : state) {
         BattleLevel level;
-        FrameTimes times;
+        bench::FrameStats times;
         std::size_t minObjects = SIZE_MAX, maxObjects = 0, lastFiveMinutesMax = 0;
         const long frames = 30L * 60 * 60;
         for (long f = 0; f < frames; ++f) {

@@ -25,6 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr float kStep = 0.02f; // Time's fixed physics step
 
 // The level in "play&earn" (every template in use), saved state in memory, the avatar untouchable
 // and already past 40000 points, so the first scoring step puts it in the top speed tier.
@@ -88,26 +89,32 @@ void BM_ThirtyMinutesAtTopSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ThirtyMinutesAtTopSpeed)->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_SpawnAndDestroyObstacles(benchmark::State& state) {
+// One obstacle at a time, as the spawner sends them: built from its template, its colliders taken into the
+// physics by one step, then destroyed and removed at the end of the frame, among the level's live objects.
+void BM_SpawnStepAndDestroyAnObstacle(benchmark::State& state) {
     BenchLevel level;
     engine::World& world = level.engine->world();
+    engine::Physics& physics = level.engine->physics();
     const auto& templates = world.findComponent<quorzy::SpawnerScript>()->SpawnObjects;
-    constexpr int kObstacles = 10000;
-    std::vector<engine::Object*> made;
-    made.reserve(kObstacles);
+    std::size_t i = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kObstacles; ++i)
-            made.push_back(&world.instantiate(templates[static_cast<std::size_t>(i) % templates.size()],
-                                              {static_cast<float>(i % 100), 30, 0}));
-        for (engine::Object* o : made) world.destroy(*o);
+        engine::Object& o = world.instantiate(templates[i++ % templates.size()], {static_cast<float>(i % 100), 30, 0});
+        physics.step(world, kStep);
+        world.destroy(o);
         world.flushDestroys();
-        made.clear();
     }
-    state.SetItemsProcessed(state.iterations() * kObstacles);
-    state.counters["us_per_obstacle"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kObstacles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_obstacle"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["live_objects"] = static_cast<double>(world.objectCount());
 }
-BENCHMARK(BM_SpawnAndDestroyObstacles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpawnStepAndDestroyAnObstacle)->Unit(benchmark::kMicrosecond);
+
+// The same step with nothing spawned: the share of the figure above that the level costs anyway.
+void BM_StepOfTheLevel(benchmark::State& state) {
+    BenchLevel level;
+    for (auto _ : state) level.engine->physics().step(level.engine->world(), kStep);
+}
+BENCHMARK(BM_StepOfTheLevel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

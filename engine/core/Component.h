@@ -37,6 +37,8 @@ public:
     virtual void physicsStep(float /*dt*/) { hasPhysicsStep_ = false; }
     virtual void onTriggerBegin(Object& /*other*/) {}
     virtual void onCollisionBegin(Object& /*other*/) {}
+    // A trigger contact whose begin was delivered has ended (both sides, after the step).
+    virtual void onTriggerEnd(Object& /*other*/) {}
     virtual void onFocus(bool /*focused*/) {}
     virtual void onDestroy() {}
 

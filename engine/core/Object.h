@@ -78,6 +78,7 @@ private:
     void refreshActiveInHierarchy(bool parentActive);
 
     World& world_;
+    std::size_t slot_ = 0; // in World::objects_
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -11,9 +11,16 @@ namespace engine {
 
 World::~World() = default;
 
+namespace {
+// Compaction waits for at least this many removed components, so a frame that removes a few pays little.
+constexpr std::size_t kFewestToCompact = 256;
+} // namespace
+
 Object& World::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& object = *objects_.back();
+    object.slot_ = objects_.size() - 1;
+    ++liveObjects_;
     if (parent) object.setParent(parent, false);
     return object;
 }
@@ -43,28 +50,33 @@ void World::markForDestroy(Object& object) {
 }
 
 Object* World::find(std::string_view name) const {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->name == name) return o.get();
     return nullptr;
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) return o.get();
     return nullptr;
 }
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> found;
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (o->activeInHierarchy() && !o->destroyPending() && o->tag == tag) found.push_back(o.get());
     return found;
 }
 
 void World::registerComponent(Component& component) {
     components_.push_back(&component);
-    for (auto& [type, cache] : typeCache_)
-        if (cache.matches(&component)) cache.items.push_back(&component);
+    updaters_.push_back(&component);
+    steppers_.push_back(&component);
+    auto [it, added] = cachesOf_.try_emplace(&typeid(component));
+    if (added)
+        for (auto& [type, cache] : typeCache_)
+            if (cache.matches(&component)) it->second.push_back(&cache);
+    for (TypeCache* cache : it->second) cache->items.push_back(&component);
 }
 
 void World::queueStart(Component& component) {
@@ -103,17 +115,27 @@ void World::forEachRunningComponent(const std::function<void(Component&)>& call)
         if (running(*components_[i])) call(*components_[i]);
 }
 
+// Calls the hook of each running component the list held when the pass began, and drops the components
+// that no longer need the pass (those added meanwhile wait for the next one).
+template <class Hook> void World::runHooks(std::vector<Component*>& list, bool Component::*has, Hook&& call) {
+    const std::size_t count = list.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !(c->*has)) continue;
+        list[kept++] = c;
+        if (running(*c)) call(*c);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 // The two per-frame passes skip, without a call, the components whose type has no such hook.
 void World::updateRunningComponents(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (components_[i]->hasUpdate_ && running(*components_[i])) components_[i]->update(dt);
+    runHooks(updaters_, &Component::hasUpdate_, [dt](Component& c) { c.update(dt); });
 }
 
 void World::stepRunningComponents(float dt) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (components_[i]->hasPhysicsStep_ && running(*components_[i])) components_[i]->physicsStep(dt);
+    runHooks(steppers_, &Component::hasPhysicsStep_, [dt](Component& c) { c.physicsStep(dt); });
 }
 
 void World::releaseDueDelayedDestroys(double gameTime) {
@@ -131,15 +153,17 @@ void World::flushDestroys() {
 }
 
 void World::destroySceneObjects() {
-    for (auto& o : objects_)
+    for (auto& o : objects())
         if (!o->parent() && !o->persistent_) markForDestroy(*o);
     removeMarked();
+    compact();
 }
 
 void World::clear() {
-    for (auto& o : objects_) markForDestroy(*o);
+    for (auto& o : objects()) markForDestroy(*o);
     removeMarked();
     delayed_.clear();
+    compact();
 }
 
 void World::removeMarked() {
@@ -155,19 +179,35 @@ void World::removeMarked() {
                 if (woke && c->isActiveAndEnabled()) c->onDisable();
                 if (woke) c->onDestroy();
                 c->destroyed_ = true;
+                ++removedComponents_;
                 engine_.sequences().cancelOwner(*c);
                 engine_.invoker().cancelOwner(*c);
             }
         }
-        for (Object* o : marked)
+        for (Object* o : marked) {
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-        for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, [](Component* c) { return c->destroyed_; });
-        std::erase_if(wakeQueue_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });
-        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+            removed_.push_back(std::move(objects_[o->slot_]));
+            --liveObjects_;
+        }
     }
+    const bool manyComponents = removedComponents_ >= std::max(kFewestToCompact, components_.size() - removedComponents_);
+    const bool manyObjects = removed_.size() >= std::max(kFewestToCompact, liveObjects_);
+    if (manyComponents || manyObjects) compact();
+}
+
+void World::compact() {
+    const auto gone = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(steppers_, gone);
+    for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, gone);
+    std::erase_if(wakeQueue_, gone);
+    std::erase_if(startQueue_, gone);
+    std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    removedComponents_ = 0;
+    removed_.clear();
 }
 
 } // namespace engine

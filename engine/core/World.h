@@ -17,6 +17,46 @@ namespace engine {
 // A template: a plain function that builds an object tree and returns its root.
 using Template = std::function<Object&(World&)>;
 
+// The live objects in creation order: a view that skips the slots of removed ones.
+class ObjectList {
+public:
+    using Slots = std::vector<std::unique_ptr<Object>>;
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::unique_ptr<Object>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+        Iterator(Slots::const_iterator at, Slots::const_iterator end) : at_(at), end_(end) { skip(); }
+        reference operator*() const { return *at_; }
+        pointer operator->() const { return &*at_; }
+        Iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++*this;
+            return was;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+    private:
+        void skip() {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        Slots::const_iterator at_, end_;
+    };
+    explicit ObjectList(const Slots& slots) : slots_(slots) {}
+    Iterator begin() const { return {slots_.begin(), slots_.end()}; }
+    Iterator end() const { return {slots_.end(), slots_.end()}; }
+
+private:
+    const Slots& slots_;
+};
+
 class World {
 public:
     explicit World(Engine& engine) : engine_(engine) {}
@@ -49,8 +89,8 @@ public:
         return found;
     }
 
-    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    ObjectList objects() const { return ObjectList(objects_); }
+    std::size_t objectCount() const { return liveObjects_; }
 
     // Frame phases, called by Engine in the documented order.
     void wakePending();
@@ -76,6 +116,8 @@ private:
     void queueStart(Component& component);
     void markForDestroy(Object& object);
     void removeMarked();
+    // Drops the removed objects' entries from every list and frees them.
+    void compact();
 
     // Components of one type in creation order. A type's list is built on its first lookup and then kept
     // up to date as components come and go, so per-frame lookups (sprites, UI) walk only their own kind.
@@ -86,19 +128,33 @@ private:
             cache.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
             for (Component* c : components_)
                 if (cache.matches(c)) cache.items.push_back(c);
+            cachesOf_.clear();
         }
         return cache.items;
     }
     void registerComponent(Component& component);
+    template <class Hook> void runHooks(std::vector<Component*>& list, bool Component::*has, Hook&& call);
     struct TypeCache {
         bool (*matches)(const Component*) = nullptr;
         std::vector<Component*> items;
     };
     mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+    // For each concrete component type met, the caches it belongs to; forgotten when a cache is added.
+    // Keyed by the type's info object, which hashes without reading its name.
+    mutable std::unordered_map<const std::type_info*, std::vector<TypeCache*>> cachesOf_;
 
     Engine& engine_;
+    // Removed objects leave a null slot here and wait in removed_, their components flagged destroyed in
+    // the lists below, until so many are removed that one compaction costs no more than they did.
     std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<Object>> removed_;
+    std::size_t liveObjects_ = 0;
+    std::size_t removedComponents_ = 0;
     std::vector<Component*> components_;
+    // The components whose type has an update or physicsStep hook, in creation order; a component leaves
+    // when its type turns out to have none, or when it is destroyed.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> steppers_;
     std::vector<Component*> wakeQueue_;
     std::vector<Component*> startQueue_;
     std::vector<Object*> marked_; // marked for destroy since the last removal

@@ -1,11 +1,11 @@
 // Colliders: the component, which body each rides, and its Box2D fixture.
 //
 // A collider rides the nearest registered RigidBody on its object or an ancestor, its shape placed in that
-// body's frame. Without one it gets a rider body of its own, moved to its object's pose each step: a
-// trigger's rider is dynamic and gravity-free (Box2D reports contacts only when a dynamic body takes part,
-// and sensors push nothing), a solid's rider is kinematic.
+// body's frame. Without one, code moves it and the overlap pass tests it; a solid near a dynamic body also
+// gets a static stand-in body in Box2D, placed at its object's pose each step, so it blocks that body.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/physics/OverlapPass.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <box2d/box2d.h>
@@ -28,11 +28,6 @@ ShapeKind kindOf(const Collider& collider) {
 
 bool near(float a, float b) { return std::abs(a - b) <= kShapeTolerance; }
 bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
-
-bool sameShape(const FixtureShape& a, const FixtureShape& b) {
-    return a.kind == b.kind && a.sensor == b.sensor && near(a.size, b.size) && near(a.centre, b.centre) &&
-           near(a.degrees, b.degrees);
-}
 
 RigidBody* nearestBody(Object& object) {
     for (Object* o = &object; o; o = o->parent())
@@ -74,6 +69,11 @@ void leave(Collider& collider) {
 
 } // namespace
 
+bool sameShape(const FixtureShape& a, const FixtureShape& b) {
+    return a.kind == b.kind && a.sensor == b.sensor && near(a.size, b.size) && near(a.centre, b.centre) &&
+           near(a.degrees, b.degrees);
+}
+
 Collider::Collider() : state_(std::make_unique<State>()) {}
 Collider::~Collider() { leave(*this); }
 
@@ -92,7 +92,9 @@ void Physics::Impl::add(Collider& collider) {
 }
 
 void Physics::Impl::remove(Collider& collider) {
-    // Destroying the fixture ends its contacts, which still need the id.
+    // Ending its contacts still needs the id.
+    collider.state().leaving = true;
+    if (collider.state().overlapPairs > 0) overlaps->endPairsOf(collider);
     detach(collider);
     Collider* last = colliders.back();
     colliders[collider.state().index] = last;
@@ -107,8 +109,28 @@ void Physics::Impl::syncColliders() {
         if (!s.resolved || c->object().parent() != s.parentSeen) resolve(*c);
         if (s.kind == ShapeKind::None) continue;
         const FixtureShape shape = shapeOf(*c);
-        if (!s.owner) placeRider(*c, shape.sensor);
-        if (!s.fixture || !sameShape(shape, s.built)) buildFixture(*c, shape);
+        if (!s.owner)
+            overlaps->place(*c, shape, objectPose(c->object()));
+        else if (!s.fixture || !sameShape(shape, s.built))
+            buildFixture(*c, shape);
+    }
+}
+
+void Physics::Impl::findOverlaps() {
+    bodyFixtures.clear();
+    for (RigidBody* rb : bodies)
+        for (Collider* c : rb->state().colliders)
+            if (b2Fixture* f = c->state().fixture) bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
+    overlaps->findContacts(bodyFixtures);
+}
+
+void Physics::Impl::syncStandIns() {
+    for (Collider* c : overlaps->solidsLeft())
+        if (c->state().rider) dropStandIn(*c);
+    for (Collider* c : overlaps->nearSolids()) {
+        placeStandIn(*c);
+        const FixtureShape& shape = overlaps->shapeOf(*c);
+        if (!c->state().fixture || !sameShape(shape, c->state().built)) buildFixture(*c, shape);
     }
 }
 
@@ -119,6 +141,7 @@ void Physics::Impl::resolve(Collider& collider) {
         s.owner = body;
         if (body) body->state().colliders.push_back(&collider);
     }
+    if (!s.owner && !s.inOverlap && s.kind != ShapeKind::None) overlaps->add(collider);
     s.resolved = true;
     s.parentSeen = collider.object().parent();
 }
@@ -126,10 +149,10 @@ void Physics::Impl::resolve(Collider& collider) {
 void Physics::Impl::detach(Collider& collider) {
     Collider::State& s = collider.state();
     dropFixture(collider);
-    if (s.rider) world->DestroyBody(s.rider);
-    s.rider = nullptr;
+    if (s.rider) dropStandIn(collider);
     if (s.owner) std::erase(s.owner->state().colliders, &collider);
     s.owner = nullptr;
+    overlaps->remove(collider);
 }
 
 void Physics::Impl::dropFixture(Collider& collider) {
@@ -144,48 +167,38 @@ void Physics::Impl::dropFixture(Collider& collider) {
     s.fixture = nullptr;
 }
 
-void Physics::Impl::placeRider(Collider& collider, bool sensor) {
+void Physics::Impl::placeStandIn(Collider& collider) {
     Collider::State& s = collider.state();
-    const b2BodyType type = sensor ? b2_dynamicBody : b2_kinematicBody;
     const Pose now = objectPose(collider.object());
     const b2Vec2 position(now.position.x, now.position.y);
     if (!s.rider) {
         b2BodyDef def;
-        def.type = type;
+        def.type = b2_staticBody;
         def.position = position;
         def.angle = now.angle * kRadiansPerDegree;
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        // Asleep, two riders would stop updating their contact with each other.
-        def.allowSleep = false;
         s.rider = world->CreateBody(&def);
         s.riderPose = now;
-        return;
-    }
-    if (s.rider->GetType() != type) s.rider->SetType(type);
-    if (now != s.riderPose) {
+    } else if (now != s.riderPose) {
         s.rider->SetTransform(position, now.angle * kRadiansPerDegree);
         s.riderPose = now;
     }
+}
+
+void Physics::Impl::dropStandIn(Collider& collider) {
+    Collider::State& s = collider.state();
+    dropFixture(collider);
+    world->DestroyBody(s.rider);
+    s.rider = nullptr;
 }
 
 void Physics::Impl::buildFixture(Collider& collider, const FixtureShape& shape) {
     Collider::State& s = collider.state();
     dropFixture(collider);
     b2Body* body = s.owner ? s.owner->state().body : s.rider;
-    const b2Vec2 centre(shape.centre.x, shape.centre.y);
-    b2PolygonShape box;
-    b2CircleShape circle;
+    ShapeStore store;
+    store.build(shape);
     b2FixtureDef def;
-    if (shape.kind == ShapeKind::Box) {
-        box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop),
-                     centre, shape.degrees * kRadiansPerDegree);
-        def.shape = &box;
-    } else {
-        circle.m_p = centre;
-        circle.m_radius = std::max(shape.size.x, b2_linearSlop);
-        def.shape = &circle;
-    }
+    def.shape = &store.shape();
     // Triggers add no mass, so a pickup zone does not shift a body's balance.
     def.density = shape.sensor ? 0.0f : 1.0f;
     def.isSensor = shape.sensor;

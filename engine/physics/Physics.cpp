@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Object.h"
+#include "engine/physics/OverlapPass.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <box2d/box2d.h>
@@ -22,6 +23,11 @@ bool isAncestor(const Object& ancestor, const Object& object) {
     return false;
 }
 
+// A stand-in's contacts are the overlap pass's to report.
+bool onStandIn(b2Contact* contact) {
+    return !colliderOf(contact->GetFixtureA()).state().owner || !colliderOf(contact->GetFixtureB()).state().owner;
+}
+
 } // namespace
 
 // Feeds Box2D's contact events to ContactPairs and keeps an object's own colliders apart.
@@ -30,11 +36,13 @@ public:
     explicit ContactBridge(ContactPairs& pairs) : pairs_(pairs) {}
 
     void BeginContact(b2Contact* contact) override {
+        if (onStandIn(contact)) return;
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
         pairs_.begin(colliderOf(a), colliderOf(b), a->IsSensor() || b->IsSensor());
     }
     void EndContact(b2Contact* contact) override {
+        if (onStandIn(contact)) return;
         pairs_.end(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
     }
     // Colliders of one object, or of an object and its descendants, make up one thing.
@@ -54,7 +62,8 @@ Pose objectPose(const Object& object) {
 }
 
 Physics::Impl::Impl()
-    : bridge(std::make_unique<ContactBridge>(contacts)), world(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+    : bridge(std::make_unique<ContactBridge>(contacts)), overlaps(std::make_unique<OverlapPass>(contacts)),
+      world(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
     world->SetContactListener(bridge.get());
     world->SetContactFilter(bridge.get());
 }
@@ -79,12 +88,20 @@ void Physics::step(World&, float dt) {
     Impl& p = *impl_;
     p.syncBodies();
     p.syncColliders();
+    // Before the step, where Box2D tests its own pairs: both see the poses code left.
+    p.findOverlaps();
+    p.syncStandIns();
     p.applyMasses();
     p.world->Step(dt, kVelocityIterations, kPositionIterations);
     p.copyPosesBack();
     p.contacts.deliver();
 }
 
-std::size_t Physics::bodyCount() const { return static_cast<std::size_t>(impl_->world->GetBodyCount()); }
+std::size_t Physics::bodyCount() const {
+    std::size_t count = impl_->overlaps->size();
+    for (RigidBody* rb : impl_->bodies)
+        if (rb->state().body) ++count;
+    return count;
+}
 
 } // namespace engine

@@ -3,17 +3,21 @@
 //
 // Each physics step (fixed length, see Time) runs, in order: every running component's physicsStep,
 // pushing transforms that code moved into their bodies, stepping the world, copying body poses back to
-// their objects, and delivering the step's begin-contacts to the components of both objects
-// (onTriggerBegin when either collider is a trigger, else onCollisionBegin). A contact with an object
-// already pending destroy reaches neither side; both sides of one contact hear it even when the first
-// one's hooks destroy something. A collider on an object without a RigidBody follows its object's transform, and
-// its contacts are reported like any other: trigger against trigger included, each pair once per begin.
+// their objects, and delivering the step's contacts to the components of both objects: begins
+// (onTriggerBegin when either collider is a trigger, else onCollisionBegin) and the ends of trigger pairs
+// whose begin was delivered (onTriggerEnd), each once per pair. A contact with an object already pending
+// destroy reaches neither side; both sides of one contact hear it even when the first one's hooks destroy
+// something. A pair one of whose colliders leaves (disabled, deactivated, destroyed) ends unheard.
+//
+// A collider on an object without a RigidBody follows its object's transform (code moves it: bullets,
+// pickups, zones), and its contacts are reported like any other: trigger against trigger included, each
+// pair once per begin. A pair in which neither side is a dynamic body nor a trigger without a RigidBody (a
+// kinematic body against a static one, two bare solids such as two bullets) is not reported. Bare solids
+// block dynamic bodies; they push nothing else.
 //
 // A collider belongs to the nearest enabled RigidBody on its object or an ancestor, so a child's collider
 // is part of its parent's body; its contacts reach the body's object as well as its own. Colliders of
-// one object, or of an object and its descendants, never touch each other. A pair in which neither side
-// is on a dynamic body nor a trigger without a RigidBody (a kinematic body against a static one, say) is
-// not reported.
+// one object, or of an object and its descendants, never touch each other.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -35,6 +39,7 @@ public:
 
     // One fixed step of `dt` seconds over every body of `world`.
     void step(World& world, float dt);
+    // Bodies moving on their own: one per RigidBody, one per collider on no RigidBody.
     std::size_t bodyCount() const;
 
     struct Impl;

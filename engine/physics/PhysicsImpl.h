@@ -61,6 +61,9 @@ struct FixtureShape {
     bool sensor = false;
 };
 
+// Equal up to rounding: a smaller change is not worth rebuilding a shape for.
+bool sameShape(const FixtureShape& a, const FixtureShape& b);
+
 struct Collider::State {
     Physics::Impl* physics = nullptr; // set while registered
     std::size_t index = 0;            // in Physics::Impl::colliders
@@ -69,14 +72,28 @@ struct Collider::State {
     ShapeKind kind = ShapeKind::None;
     bool resolved = false;        // decided which body it rides
     Object* parentSeen = nullptr; // the object's parent when resolved; a change means re-resolving
-    RigidBody* owner = nullptr;   // the body it rides, or null when it has a rider body of its own
-    b2Body* rider = nullptr;      // driven from the object's transform
-    Pose riderPose;               // object pose the rider was last placed at
-    b2Fixture* fixture = nullptr;
-    FixtureShape built;
+    RigidBody* owner = nullptr;   // the body it rides, or null when code moves it (the overlap pass tests it)
+    // Without an owner: in the overlap pass, and, for a solid near a dynamic body, a static stand-in body
+    // placed at the object's pose each step so the body is blocked by it.
+    bool inOverlap = false;
+    std::size_t overlapIndex = 0;
+    int overlapPairs = 0;         // pairs the overlap pass holds as touching, either side
+    b2Body* rider = nullptr;      // the stand-in
+    Pose riderPose;               // object pose the stand-in was last placed at
+    b2Fixture* fixture = nullptr; // on the owner's body or the stand-in
+    FixtureShape built;           // what the fixture was built from
+    bool leaving = false;         // being removed: its pairs end silently
+};
+
+// A fixture of a Box2D body, as the overlap pass queries with it.
+struct BodyFixture {
+    Collider* collider = nullptr;
+    const b2Fixture* fixture = nullptr;
+    bool dynamic = false;
 };
 
 class ContactBridge;
+class OverlapPass;
 
 struct Physics::Impl {
     Impl();
@@ -90,6 +107,8 @@ struct Physics::Impl {
     // The step's parts, in order.
     void syncBodies();
     void syncColliders();
+    void findOverlaps();
+    void syncStandIns();
     void applyMasses();
     void copyPosesBack();
 
@@ -98,13 +117,16 @@ struct Physics::Impl {
     std::uint64_t nextColliderId = 1;
     ContactPairs contacts;
     std::unique_ptr<ContactBridge> bridge;
+    std::unique_ptr<OverlapPass> overlaps;
+    std::vector<BodyFixture> bodyFixtures; // reused each step
     std::unique_ptr<b2World> world; // declared last so it goes first, before what its callbacks use
 
 private:
     void resolve(Collider& collider);
     void detach(Collider& collider);
     void dropFixture(Collider& collider);
-    void placeRider(Collider& collider, bool sensor);
+    void placeStandIn(Collider& collider);
+    void dropStandIn(Collider& collider);
     void buildFixture(Collider& collider, const FixtureShape& shape);
 };
 

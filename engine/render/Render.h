@@ -47,11 +47,13 @@ struct DrawCommand {
     bool flipX = false;
     int fontSize = 0;   // pixels, for Kind::Text
     Align align = Align::Center;
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 struct RenderList {
     Color clear{0, 0, 0, 1};
     std::vector<DrawCommand> commands;
+    friend bool operator==(const RenderList&, const RenderList&) = default;
 };
 
 class RenderBackend {

@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/emitter/Emitter.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 
 #include <algorithm>
@@ -14,9 +13,6 @@
 namespace quorzy {
 
 namespace {
-
-// How far past the helper's circle a pickup's own collider may still touch it.
-constexpr float kPickupReach = 0.5f;
 
 
 bool pullable(const std::string& name) {
@@ -32,7 +28,7 @@ void HelperScript::onFirstActive() { drawLine(false); }
 
 void HelperScript::update(float dt) {
     orbit(dt);
-    if (magnetObject && !stillInReach()) magnetObject = nullptr;
+    if (magnetObject && !magnetAlive()) magnetObject = nullptr;
     if (!magnetObject || !target) {
         drawLine(false);
         return;
@@ -60,21 +56,22 @@ void HelperScript::orbit(float dt) {
     self.setPosition({centre.x + around.x, centre.y + around.y, p.z});
 }
 
-// The pickup is held while it is alive and still inside the helper's trigger circle.
-bool HelperScript::stillInReach() const {
+// A pickup taken or destroyed ends no contact (nothing is delivered for objects on their way out), so the
+// pull also lets go of one that is gone.
+bool HelperScript::magnetAlive() const {
     const auto& objects = object().world().objects();
     const bool alive = std::any_of(objects.begin(), objects.end(),
                                    [this](const auto& o) { return o.get() == magnetObject && !o->destroyPending(); });
-    if (!alive || !magnetObject->activeInHierarchy()) return false;
-    const auto* reach = object().getComponent<engine::CircleCollider>();
-    if (!reach) return true;
-    const engine::Vec3 a = object().position(), b = magnetObject->position();
-    return std::hypot(a.x - b.x, a.y - b.y) <= reach->radius + kPickupReach;
+    return alive && magnetObject->activeInHierarchy();
 }
 
 void HelperScript::onTriggerBegin(engine::Object& other) {
     if (magnetObject || !pullable(other.name)) return;
     magnetObject = &other;
+}
+
+void HelperScript::onTriggerEnd(engine::Object& other) {
+    if (&other == magnetObject) magnetObject = nullptr;
 }
 
 void HelperScript::drawLine(bool visible) {

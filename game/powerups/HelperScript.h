@@ -1,7 +1,7 @@
 #pragma once
 // The Play & Earn helper companion: circles its target and pulls one pickup at a time toward it,
-// drawing a line to the pickup while it pulls. The pull lets go when the pickup leaves the helper's
-// trigger circle, or disappears.
+// drawing a line to the pickup while it pulls. The pull lets go when the pickup's contact with the
+// helper's trigger circle ends, or the pickup disappears.
 #include "engine/core/Component.h"
 
 namespace quorzy {
@@ -17,10 +17,11 @@ public:
     void onFirstActive() override;
     void update(float dt) override;
     void onTriggerBegin(engine::Object& other) override;
+    void onTriggerEnd(engine::Object& other) override;
 
 private:
     void orbit(float dt);
-    bool stillInReach() const;
+    bool magnetAlive() const;
     void drawLine(bool visible);
 };
 

@@ -139,6 +139,88 @@ TEST_F(PhysicsTest, EachPairFiresOnceEachTimeItBeginsTouching) {
     }
 }
 
+// Writes every trigger-end callback into a log that outlives the object.
+class EndLog : public engine::Component {
+public:
+    explicit EndLog(std::vector<Hit>& log) : log_(log) {}
+    void onTriggerEnd(Object& other) override { log_.push_back({object().name, other.name, true}); }
+
+private:
+    std::vector<Hit>& log_;
+};
+
+TEST_F(PhysicsTest, ATriggerPairEndsOnceWhenItStopsTouching) {
+    struct Case {
+        const char* name;
+        Role mover, still;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"bare trigger leaves bare trigger", bareTrigger, bareTrigger, true},
+        {"dynamic body leaves a bare trigger", dynamicBody, bareTrigger, true},
+        {"bare trigger leaves a kinematic body", bareTrigger, kinematicBody, true},
+        {"bare trigger leaves a bare solid collider", bareTrigger, bareSolid, true},
+        {"dynamic trigger body leaves a dynamic body", Role{BodyType::Dynamic, true}, dynamicBody, true},
+        {"a collision has no trigger end", dynamicBody, bareSolid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hit> ends;
+        const Vec3 apart{5, 0.95f, 0}, touching{0, 0.95f, 0};
+        Object& mover = make("mover", touching);
+        Object& still = make("still", {});
+        for (Object* o : {&mover, &still}) o->addComponent<EndLog>(ends);
+        give(mover, c.mover);
+        give(still, c.still);
+        for (Object* o : {&mover, &still})
+            if (auto* body = o->getComponent<RigidBody>()) body->gravityScale = 0;
+        frames(5);
+        EXPECT_TRUE(ends.empty()) << "still touching";
+        mover.localPosition = apart;
+        frames(5);
+        std::sort(ends.begin(), ends.end());
+        const std::vector<Hit> once{{"mover", "still", true}, {"still", "mover", true}};
+        EXPECT_EQ(ends, c.ends ? once : std::vector<Hit>{});
+
+        engine.world().destroy(mover);
+        engine.world().destroy(still);
+        frames(1);
+    }
+}
+
+TEST_F(PhysicsTest, APairLeftByDestroyOrDisableEndsUnheard) {
+    struct Case {
+        const char* name;
+        void (*leave)(Object& mover);
+    };
+    const Case cases[] = {
+        {"destroyed", [](Object& mover) { mover.world().destroy(mover); }},
+        {"collider disabled", [](Object& mover) { mover.getComponent<BoxCollider>()->setEnabled(false); }},
+        {"object deactivated", [](Object& mover) { mover.setActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hit> ends;
+        Object& mover = make("mover", {0, 0.95f, 0});
+        Object& still = make("still", {});
+        for (Object* o : {&mover, &still}) {
+            o->addComponent<EndLog>(ends);
+            give(*o, bareTrigger);
+        }
+        frames(3);
+        ASSERT_EQ(hitsOf("still"), 1);
+        c.leave(mover);
+        frames(3);
+        EXPECT_TRUE(ends.empty());
+        EXPECT_EQ(hitsOf("still"), 1);
+
+        log.clear();
+        if (!mover.destroyPending()) engine.world().destroy(mover);
+        engine.world().destroy(still);
+        frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, ResizingWhileTouchingDoesNotBeginAgain) {
     Object& grower = make("grower", {});
     Object& other = make("other", {0.9f, 0, 0});

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -49,10 +50,11 @@ DrawCommand command(Kind kind, std::string asset, float x, float y, float w, flo
 }
 
 struct Window {
-    Window() {
+    explicit Window(std::optional<bool> accelerated = false) {
         fs::create_directories(dir.path / "sprites");
         std::ofstream(dir.path / "sprites" / "probe.svg") << kProbe;
-        auto opened = SdlWindow::open({"test", {.x = {}, .y = {}, .width = 320, .height = 200}, dir.path, {}, false}, log);
+        auto opened =
+            SdlWindow::open({"test", {.x = {}, .y = {}, .width = 320, .height = 200}, dir.path, {}, accelerated}, log);
         if (!opened)
             ADD_FAILURE() << opened.error();
         else
@@ -140,6 +142,52 @@ TEST(SdlWindow, ScreenshotShowsTheListAsDrawn) {
     EXPECT_EQ(1, std::count_if(w.log.lines().begin(), w.log.lines().end(), [](const std::string& line) {
                   return line.find("absent") != std::string::npos;
               }));
+}
+
+// Xvfb has no GPU: its GL driver draws on the CPU, so unless the GPU is asked for, SDL's own software
+// renderer draws.
+TEST(SdlWindow, TheRendererFollowsTheDriver) {
+    const struct {
+        const char* name;
+        std::optional<bool> asked;
+        bool accelerated;
+    } cases[] = {{"unset", std::nullopt, false}, {"software", false, false}, {"accelerated", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(c.asked);
+        ASSERT_TRUE(w.window);
+        const bool noGl = std::any_of(w.log.lines().begin(), w.log.lines().end(), [](const std::string& line) {
+            return line.find("no accelerated renderer") != std::string::npos;
+        });
+        if (noGl) continue; // this display offers no GL at all
+        EXPECT_EQ(w.window->accelerated(), c.accelerated);
+    }
+}
+
+// Opaque sprites are copied without blending and what a full-window opaque sprite hides is skipped, yet a
+// translucent or partial layer still shows what lies under it.
+TEST(SdlWindow, OpaqueLayersCoverOnlyWhatTheyHide) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    RenderList list;
+    list.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 1, 1, 1}));
+    list.commands.push_back(command(Kind::Sprite, "probe", -10, -10, 340, 220));     // covers the window
+    list.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 0, 0, 1}));   // under the next
+    list.commands.push_back(command(Kind::Sprite, "probe", 0, 0, 320, 200, {1, 1, 1, 0.5f}));
+    list.commands.push_back(command(Kind::Sprite, "probe", 0, 150, 320, 50));          // a partial strip
+    w.window->present(list);
+    const fs::path file = w.dir.path / "shot.png";
+    ASSERT_TRUE(w.window->screenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(nullptr, loaded);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const SDL_Color half = pixel(shot, 40, 50), strip = pixel(shot, 40, 180);
+    EXPECT_NEAR(half.r, 128, 12) << "red shows through the half-transparent sprite";
+    EXPECT_NEAR(half.b, 128, 12);
+    EXPECT_NEAR(strip.r, 0, 12);
+    EXPECT_NEAR(strip.b, 255, 12);
+    SDL_FreeSurface(shot);
 }
 
 TEST(SdlWindow, EventsBecomeInput) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -349,6 +350,32 @@ TEST(Helper, PullsOnePickupAtATimeTowardTheAvatarAndLeavesEnemiesAlone) {
     EXPECT_EQ(level.e.world().find("ShieldPickup"), nullptr) << "pulled onto the avatar and taken";
     EXPECT_TRUE(level.avatar->isShield);
     EXPECT_EQ(helper->magnetObject, nullptr);
+    EXPECT_EQ(level.e.world().find("MagnetLine"), nullptr);
+}
+
+// The pull holds exactly as long as the contact: a pickup carried just out of the helper's circle is let
+// go at once and stays where it was left.
+TEST(Helper, LetsGoWhenThePickupsContactEnds) {
+    Level level("play&earn");
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    engine::Object& helperObject = *level.avatar->helper;
+    auto* helper = helperObject.getComponent<quorzy::HelperScript>();
+    const float reach = helperObject.getComponent<engine::CircleCollider>()->radius;
+    engine::Object& shield = level.e.world().instantiate(pickups().shield, helperObject.position());
+    const float pickupRadius = shield.getComponent<engine::CircleCollider>()->radius;
+    level.e.frames(2);
+    ASSERT_EQ(helper->magnetObject, &shield);
+
+    // Just past touching, on the side away from the avatar.
+    const engine::Vec3 h = helperObject.position(), a = level.avatar->object().position();
+    const float dx = h.x - a.x, dy = h.y - a.y, length = std::hypot(dx, dy);
+    const float gap = reach + pickupRadius + 0.1f;
+    const engine::Vec3 leftAt{h.x + dx / length * gap, h.y + dy / length * gap, 0};
+    shield.setPosition(leftAt);
+    level.e.frames(1);
+    EXPECT_EQ(helper->magnetObject, nullptr);
+    EXPECT_EQ(shield.position().x, leftAt.x) << "not pulled once let go";
     EXPECT_EQ(level.e.world().find("MagnetLine"), nullptr);
 }
 

@@ -32,14 +32,35 @@ Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, co
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
 }
 
+bool Canvas::visible(const DrawCommand& c) const {
+    if (c.color.a <= 0) return false;
+    const bool empty = c.w <= 0 || c.h <= 0 || c.fill <= 0;
+    return !empty || c.kind == DrawCommand::Kind::Text;
+}
+
+std::size_t Canvas::firstVisible(const RenderList& list) {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return 0;
+    for (std::size_t i = list.commands.size(); i-- > 0;) {
+        const DrawCommand& c = list.commands[i];
+        const bool covers = c.kind == DrawCommand::Kind::Sprite && c.rotation == 0 && c.color.a >= 1 && c.x <= 0 &&
+                            c.y <= 0 && c.x + c.w * clamp01(c.fill) >= static_cast<float>(ow) &&
+                            c.y + c.h >= static_cast<float>(oh);
+        if (covers && sprites_.get(c.asset, c.w, c.h).opaque) return i;
+    }
+    return 0;
+}
+
 void Canvas::draw(const RenderList& list) {
-    const SDL_Color clear = sdlColor(list.clear);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
-    for (const DrawCommand& c : list.commands) {
-        if (c.color.a <= 0) continue;
-        const bool empty = c.w <= 0 || c.h <= 0 || c.fill <= 0;
-        if (empty && c.kind != DrawCommand::Kind::Text) continue;
+    const std::size_t first = firstVisible(list);
+    if (first == 0) {
+        const SDL_Color clear = sdlColor(list.clear);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (std::size_t i = first; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (!visible(c)) continue;
         switch (c.kind) {
         case DrawCommand::Kind::Sprite:
             sprite(c);
@@ -55,8 +76,12 @@ void Canvas::draw(const RenderList& list) {
 }
 
 void Canvas::sprite(const DrawCommand& c) {
-    SDL_Texture* texture = sprites_.get(c.asset, c.w, c.h);
+    const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
+    SDL_Texture* texture = sprite.texture;
     if (!texture) return quad(c, kMissing);
+    // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
+    const bool copies = sprite.opaque && c.color.a >= 1 && c.rotation == 0;
+    SDL_SetTextureBlendMode(texture, copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const float u0 = clamp01(c.u0);

@@ -13,10 +13,14 @@ class Canvas {
     Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, const std::filesystem::path& cacheDir,
            Log& log);
 
-    // Clears to the list's colour and draws its commands in order; the caller presents.
+    // Clears to the list's colour and draws its commands in order; the caller presents. What a later
+    // opaque command covers over the whole output is neither cleared nor drawn.
     void draw(const RenderList& list);
 
   private:
+    // Where drawing starts: the last command that paints every pixel opaquely, or 0 (and a clear).
+    std::size_t firstVisible(const RenderList& list);
+    bool visible(const DrawCommand& c) const;
     void sprite(const DrawCommand& c);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);

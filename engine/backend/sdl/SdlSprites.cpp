@@ -22,6 +22,19 @@ int bucket(float pixels) {
 // A sprite drawn at many sizes (a growing pickup) keeps only its latest few rasters.
 constexpr std::size_t kMaxRastersPerSprite = 4;
 
+bool everyPixelOpaque(SDL_Surface& surface) {
+    if (!surface.format->Amask) return true;
+    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb || SDL_LockSurface(argb.get()) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
+    }
+    SDL_UnlockSurface(argb.get());
+    return opaque;
+}
+
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log)
@@ -30,26 +43,27 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir
     exactSize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SDL_Texture* SpriteCache::get(const std::string& name, float w, float h) {
+SpriteTexture SpriteCache::get(const std::string& name, float w, float h) {
     Sprite& sprite = sprites_[name];
-    if (sprite.missing) return nullptr;
+    if (sprite.missing) return {};
     // The software renderer blits a texture of the drawn size far faster than it scales one.
     const int bw = exactSize_ ? static_cast<int>(std::ceil(w)) : bucket(w);
     const int bh = exactSize_ ? static_cast<int>(std::ceil(h)) : bucket(h);
     for (const Raster& r : sprite.rasters)
-        if (r.bucketW == bw && r.bucketH == bh) return r.texture.get();
+        if (r.bucketW == bw && r.bucketH == bh) return {r.texture.get(), r.opaque};
     if (sprite.rasters.size() >= kMaxRastersPerSprite) sprite.rasters.erase(sprite.rasters.begin());
-    SdlPtr<SDL_Texture> texture = rasterise(name, bw, bh);
+    bool opaque = false;
+    SdlPtr<SDL_Texture> texture = rasterise(name, bw, bh, opaque);
     if (!texture) {
         log_.line("sprite '" + name + "' could not be loaded: " + SDL_GetError());
         sprite.missing = true;
-        return nullptr;
+        return {};
     }
-    sprite.rasters.push_back({bw, bh, std::move(texture)});
-    return sprite.rasters.back().texture.get();
+    sprite.rasters.push_back({bw, bh, std::move(texture), opaque});
+    return {sprite.rasters.back().texture.get(), opaque};
 }
 
-SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h) {
+SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h, bool& opaque) {
     const std::filesystem::path file = dir_ / (name + ".svg");
     SdlPtr<SDL_Surface> surface = rasters_.load(file, name, w, h);
     if (!surface) {
@@ -60,6 +74,15 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
         SDL_RWclose(source);
         if (!surface) return nullptr;
         rasters_.store(file, name, w, h, *surface);
+    }
+    opaque = everyPixelOpaque(*surface);
+    if (exactSize_) {
+        // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
+        // translucent one takes the blender's fast path, instead of converting every pixel every frame.
+        const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
+        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : SDL_PIXELFORMAT_ARGB8888;
+        if (window != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
+            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface.get(), want, 0)) surface.reset(converted);
     }
     SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

@@ -15,25 +15,32 @@ class Log;
 
 namespace engine::sdl {
 
+// A sprite's texture, and whether every one of its pixels is fully opaque (then it needs no blending).
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+};
+
 class SpriteCache {
   public:
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log);
 
-    // The sprite rasterised for drawing at about w x h pixels; nullptr when it cannot be loaded
+    // The sprite rasterised for drawing at about w x h pixels; no texture when it cannot be loaded
     // (logged once per sprite).
-    SDL_Texture* get(const std::string& name, float w, float h);
+    SpriteTexture get(const std::string& name, float w, float h);
 
   private:
     struct Raster {
         int bucketW, bucketH;
         SdlPtr<SDL_Texture> texture;
+        bool opaque;
     };
     struct Sprite {
         bool missing = false;
         std::vector<Raster> rasters;
     };
 
-    SdlPtr<SDL_Texture> rasterise(const std::string& name, int w, int h);
+    SdlPtr<SDL_Texture> rasterise(const std::string& name, int w, int h, bool& opaque);
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;

@@ -70,6 +70,37 @@ SDL_Rect pixelRect(const WindowPlacement& place, int scale) {
     return rect;
 }
 
+// A GL driver that rasterises on the CPU, as Mesa does without a GPU: slower than SDL's own software path.
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0) return false; // Direct3D, Metal, Vulkan: a real device
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* raw = getString ? getString(kGlRenderer) : nullptr;
+    if (!raw) return true;
+    const std::string driver = reinterpret_cast<const char*>(raw);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "lavapipe"})
+        if (driver.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* acceleratedRenderer(SDL_Window* window, const WindowConfig& config, Log& log) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        log.line(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        return nullptr;
+    }
+    if (!config.accelerated && drawsInSoftware(renderer)) {
+        log.line("the GPU driver draws in software; drawing with SDL's software renderer instead");
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
 } // namespace
 
 struct SdlWindow::Impl {
@@ -130,6 +161,7 @@ struct SdlWindow::Impl {
     std::unique_ptr<sdl::Canvas> canvas;
     sdl::EventReader events;
     RenderList last; // drawn again for a screenshot: the back buffer is undefined after presenting
+    bool shown = false; // `last` is on screen: the same list again needs no drawing
 };
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, Log& log) {
@@ -137,7 +169,6 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (!config.accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // keeps GL unloaded
     auto impl = std::make_unique<Impl>(log);
     if (SDL_InitSubSystem(kSubsystems) != 0) return sdlError("SDL_Init");
     impl->sdl = true;
@@ -152,11 +183,12 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return sdlError("SDL_CreateWindow");
     impl->noteWindowedPlace();
-    if (config.accelerated) {
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!impl->renderer) log.line(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    if (config.accelerated.value_or(true)) impl->renderer = acceleratedRenderer(impl->window, config, log);
+    if (!impl->renderer) {
+        // The window's own surface, not a GL texture standing in for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return sdlError("SDL_CreateRenderer");
     impl->canvas = std::make_unique<sdl::Canvas>(impl->renderer, config.assetDir, config.cacheDir, log);
     auto window = std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
@@ -173,6 +205,7 @@ InputFrame SdlWindow::poll(std::optional<bool>& focus) {
     const sdl::EventReader::Scale scale = impl_->scale();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) impl_->shown = false; // exposed, resized, restored: draw afresh
         if (impl_->togglesFullscreen(event))
             setFullscreen(!impl_->fullscreen());
         else
@@ -215,10 +248,18 @@ Screen SdlWindow::screen() const {
     return s;
 }
 
+bool SdlWindow::accelerated() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
 void SdlWindow::present(const RenderList& list) {
+    // A still screen (a menu, a pause) is drawn once, not every frame.
+    if (impl_->shown && list == impl_->last) return;
     impl_->canvas->draw(list);
     SDL_RenderPresent(impl_->renderer);
     impl_->last = list;
+    impl_->shown = true;
 }
 
 Status SdlWindow::screenshot(const std::filesystem::path& file) {

@@ -29,9 +29,9 @@ struct WindowConfig {
     WindowPlacement placement;
     std::filesystem::path assetDir; // holds sprites/
     std::filesystem::path cacheDir; // rasterised sprites are kept here between runs; empty: not kept
-    // SDL's own software renderer starts in a fraction of the time and memory a GL driver takes and is
-    // plenty for our 2D art; the GPU is used only when asked for.
-    bool accelerated = false;
+    // true: the GPU; false: SDL's software renderer. Unset: the GPU when its driver is hardware-backed,
+    // else the software renderer, which beats a GL driver that itself draws in software.
+    std::optional<bool> accelerated;
 };
 
 class SdlWindow final : public RenderBackend {
@@ -48,6 +48,8 @@ public:
     int displayScale() const;
     // Current drawable size in pixels and the display's DPI.
     Screen screen() const;
+    // Whether it draws with the GPU.
+    bool accelerated() const;
     void present(const RenderList& list) override;
     // Writes the last presented frame as a PNG.
     Status screenshot(const std::filesystem::path& file);

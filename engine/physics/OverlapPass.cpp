@@ -1,0 +1,308 @@
+#include "engine/physics/OverlapPass.h"
+
+#include "engine/core/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+// Grid cells are a metre square: a bullet or a pickup sits in one to four of them.
+constexpr float kCellSize = 1.0f;
+// Colliders over this many cells (a floor, a wide zone) are tested against every querier instead.
+constexpr int kMostCells = 16;
+// How near a dynamic body's solid must come for a solid to get its stand-in body: more than either
+// moves in a step, so the stand-in is in place before they touch.
+constexpr float kNearMargin = 0.5f;
+
+int cellOf(float v) {
+    const float scaled = v * (1 / kCellSize);
+    const int truncated = static_cast<int>(scaled);
+    return truncated - (scaled < static_cast<float>(truncated) ? 1 : 0);
+}
+
+CellRange cellsOf(const b2AABB& box) {
+    return {cellOf(box.lowerBound.x), cellOf(box.lowerBound.y), cellOf(box.upperBound.x), cellOf(box.upperBound.y)};
+}
+
+std::uint32_t bucketOf(int x, int y, std::uint32_t mask) {
+    return (static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u) & mask;
+}
+
+b2AABB grown(b2AABB box, float by) {
+    box.lowerBound -= b2Vec2(by, by);
+    box.upperBound += b2Vec2(by, by);
+    return box;
+}
+
+bool isAncestor(const Object& ancestor, const Object& object) {
+    for (const Object* p = object.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// Colliders of one object, or of an object and its descendants, make up one thing.
+bool related(const Object& x, const Object& y) { return &x == &y || isAncestor(x, y) || isAncestor(y, x); }
+
+// Box2D's overlap test counts shapes this close (past their radii) as touching.
+constexpr float kOverlapSlack = 10.0f * b2_epsilon;
+
+// A box that stands square to the world axes, as most zones and obstacle parts do.
+bool isSquareBox(const b2Shape& shape, const b2Transform& xf) {
+    if (shape.GetType() != b2Shape::e_polygon || xf.q.s != 0 || xf.q.c != 1) return false;
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    if (p.m_count != 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (p.m_normals[i].x != 0 && p.m_normals[i].y != 0) return false;
+    return true;
+}
+
+// The box's own extent: its bounding box less the skin Box2D keeps around polygons.
+b2AABB coreOf(const b2Shape& box, const b2Transform& xf) {
+    b2AABB aabb;
+    box.ComputeAABB(&aabb, xf, 0);
+    return grown(aabb, -box.m_radius);
+}
+
+float gap(float lowA, float highA, float lowB, float highB) { return std::max({lowA - highB, lowB - highA, 0.0f}); }
+
+// Overlap of two sensors as Box2D's distance routine finds it, worked out directly for the common shapes
+// (circles: bullets, pickups, the avatar; square boxes: zones and obstacle parts).
+std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
+    if (circleA && circleB) {
+        const b2Vec2 d = b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p) - b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p);
+        return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
+    }
+    if (circleA != circleB) {
+        const b2Shape& circle = circleA ? a : b;
+        const b2Shape& box = circleA ? b : a;
+        const b2Transform& boxXf = circleA ? xb : xa;
+        if (!isSquareBox(box, boxXf)) return std::nullopt;
+        const b2Vec2 c = b2Mul(circleA ? xa : xb, static_cast<const b2CircleShape&>(circle).m_p);
+        const b2AABB core = coreOf(box, boxXf);
+        const b2Vec2 d(gap(c.x, c.x, core.lowerBound.x, core.upperBound.x), gap(c.y, c.y, core.lowerBound.y, core.upperBound.y));
+        return d.Length() - circle.m_radius - box.m_radius < kOverlapSlack;
+    }
+    if (!isSquareBox(a, xa) || !isSquareBox(b, xb)) return std::nullopt;
+    const b2AABB p = coreOf(a, xa), q = coreOf(b, xb);
+    const b2Vec2 d(gap(p.lowerBound.x, p.upperBound.x, q.lowerBound.x, q.upperBound.x),
+                   gap(p.lowerBound.y, p.upperBound.y, q.lowerBound.y, q.upperBound.y));
+    return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
+}
+
+// Box2D's own test: overlap for a sensor pair, a manifold with points for two solids.
+bool touching(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb, bool sensor) {
+    const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
+    if (sensor) {
+        if (const std::optional<bool> quick = quickOverlap(a, xa, b, xb)) return *quick;
+        return b2TestOverlap(&a, 0, &b, 0, xa, xb);
+    }
+    b2Manifold m;
+    if (circleA && circleB)
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(&a), xa, static_cast<const b2CircleShape*>(&b), xb);
+    else if (circleB)
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&a), xa, static_cast<const b2CircleShape*>(&b), xb);
+    else if (circleA)
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&b), xb, static_cast<const b2CircleShape*>(&a), xa);
+    else
+        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(&a), xa, static_cast<const b2PolygonShape*>(&b), xb);
+    return m.pointCount > 0;
+}
+
+} // namespace
+
+const b2Shape& ShapeStore::shape() const {
+    if (kind == ShapeKind::Circle) return circle;
+    return box;
+}
+
+void ShapeStore::build(const FixtureShape& shape) {
+    kind = shape.kind;
+    from = shape;
+    const b2Vec2 centre(shape.centre.x, shape.centre.y);
+    if (kind == ShapeKind::Box) {
+        box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop), centre,
+                     shape.degrees * kRadiansPerDegree);
+    } else {
+        circle.m_p = centre;
+        circle.m_radius = std::max(shape.size.x, b2_linearSlop);
+    }
+}
+
+void OverlapPass::add(Collider& collider) {
+    Collider::State& s = collider.state();
+    s.inOverlap = true;
+    s.overlapIndex = entries_.size();
+    Entry& e = entries_.emplace_back();
+    e.collider = &collider;
+    e.xf.SetIdentity();
+    shapes_.emplace_back();
+}
+
+void OverlapPass::remove(Collider& collider) {
+    Collider::State& s = collider.state();
+    if (!s.inOverlap) return;
+    const std::size_t i = s.overlapIndex;
+    entries_[i] = entries_.back();
+    shapes_[i] = shapes_.back();
+    entries_[i].collider->state().overlapIndex = i;
+    entries_.pop_back();
+    shapes_.pop_back();
+    s.inOverlap = false;
+    for (auto* list : {&near_, &wasNear_, &left_}) std::erase(*list, &collider);
+}
+
+const FixtureShape& OverlapPass::shapeOf(Collider& collider) const {
+    return shapes_[collider.state().overlapIndex].from;
+}
+
+void OverlapPass::endPairsOf(Collider& collider) {
+    const std::uint64_t id = collider.state().id;
+    for (auto it = overlapping_.begin(); it != overlapping_.end() && collider.state().overlapPairs > 0;) {
+        const auto next = std::next(it);
+        if (it->first.low == id || it->first.high == id) endPair(it);
+        it = next;
+    }
+}
+
+void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose) {
+    Collider::State& s = collider.state();
+    Entry& e = entries_[s.overlapIndex];
+    ShapeStore& store = shapes_[s.overlapIndex];
+    if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) store.build(shape);
+    e.xf.p.Set(pose.position.x, pose.position.y);
+    if (pose.angle != e.degrees) {
+        e.xf.q.Set(pose.angle * kRadiansPerDegree);
+        e.degrees = pose.angle;
+    }
+    store.shape().ComputeAABB(&e.box, e.xf, 0);
+    e.trigger = shape.sensor;
+    e.live = !collider.object().destroyPending();
+    e.cells = cellsOf(e.box);
+    e.large = e.cells.count() > kMostCells;
+}
+
+void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
+    ++step_;
+    std::swap(near_, wasNear_);
+    near_.clear();
+    buildGrid();
+    for (const BodyFixture& f : fixtures) {
+        const b2Transform& xf = f.fixture->GetBody()->GetTransform();
+        Querier q{f.collider, f.fixture->GetShape(), &xf, {}, f.fixture->IsSensor(), f.dynamic, npos};
+        q.shape->ComputeAABB(&q.box, xf, 0);
+        query(q);
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live || !e.trigger) continue;
+        query({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
+    }
+    endStalePairs();
+    left_.clear();
+    for (Collider* c : wasNear_)
+        if (entries_[c->state().overlapIndex].nearStep != step_) left_.push_back(c);
+    for (Entry& e : entries_) e.live = false; // until placed again
+}
+
+// A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
+void OverlapPass::buildGrid() {
+    large_.clear();
+    std::uint32_t buckets = 64;
+    while (buckets < entries_.size() * 2) buckets *= 2;
+    bucketMask_ = buckets - 1;
+    bucketStart_.assign(buckets + 1, 0);
+    auto eachCell = [&](const Entry& e, auto&& visit) {
+        const CellRange& r = e.cells;
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) visit(bucketOf(x, y, bucketMask_));
+    };
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live) continue;
+        if (e.large) {
+            large_.push_back(i);
+            continue;
+        }
+        eachCell(e, [&](std::uint32_t b) { ++bucketStart_[b + 1]; });
+    }
+    for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    bucketItems_.resize(bucketStart_[buckets]);
+    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live || e.large) continue;
+        eachCell(e, [&](std::uint32_t b) { bucketItems_[cursor_[b]++] = static_cast<std::uint32_t>(i); });
+    }
+}
+
+void OverlapPass::query(const Querier& q) {
+    ++queryStamp_;
+    const b2AABB reach = q.dynamic && !q.sensor ? grown(q.box, kNearMargin) : q.box;
+    const CellRange r = cellsOf(reach);
+    if (r.count() > static_cast<int>(bucketMask_) + 1) {
+        // Wider than the grid: every entry is a candidate anyway.
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].live && !entries_[i].large) consider(q, i);
+    } else {
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) {
+                const std::uint32_t b = bucketOf(x, y, bucketMask_);
+                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) consider(q, bucketItems_[k]);
+            }
+    }
+    for (std::size_t i : large_) consider(q, i);
+}
+
+void OverlapPass::consider(const Querier& q, std::size_t index) {
+    Entry& e = entries_[index];
+    if (e.seen == queryStamp_ || index == q.entry) return;
+    e.seen = queryStamp_;
+    // Two triggers meet from both sides; the lower entry's query reports them.
+    if (q.entry != npos && e.trigger && index < q.entry) return;
+    // Box2D reported a pair only when a dynamic body took part: a trigger rode one, a solid did not.
+    if (!e.trigger && !q.sensor && q.entry == npos && q.dynamic) {
+        if (e.nearStep != step_ && b2TestOverlap(e.box, grown(q.box, kNearMargin)) &&
+            !related(e.collider->object(), q.collider->object())) {
+            e.nearStep = step_;
+            near_.push_back(e.collider);
+        }
+    }
+    if (!e.trigger && q.entry == npos && !q.dynamic) return;
+    if (!b2TestOverlap(e.box, q.box)) return;
+    if (related(e.collider->object(), q.collider->object())) return;
+    const bool sensor = e.trigger || q.sensor;
+    if (!touching(shapes_[index].shape(), e.xf, *q.shape, *q.xf, sensor)) return;
+    found(*q.collider, *e.collider, sensor);
+}
+
+void OverlapPass::found(Collider& a, Collider& b, bool trigger) {
+    auto [it, added] = overlapping_.try_emplace(pairKeyOf(a.state().id, b.state().id), Pair{&a, &b, step_});
+    it->second.step = step_;
+    if (!added) return;
+    ++a.state().overlapPairs;
+    ++b.state().overlapPairs;
+    pairs_.begin(a, b, trigger);
+}
+
+void OverlapPass::endStalePairs() {
+    for (auto it = overlapping_.begin(); it != overlapping_.end();) {
+        const auto next = std::next(it);
+        if (it->second.step != step_) endPair(it);
+        it = next;
+    }
+}
+
+void OverlapPass::endPair(std::unordered_map<PairKey, Pair, PairKeyHash>::iterator it) {
+    Pair p = it->second;
+    overlapping_.erase(it);
+    --p.a->state().overlapPairs;
+    --p.b->state().overlapPairs;
+    pairs_.end(*p.a, *p.b);
+}
+
+} // namespace engine
