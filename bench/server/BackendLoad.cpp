@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     config.argon2Passes = 1;
     config.argon2MemoryKiB = 64;
     config.keepAliveRequests = 1'000'000;
+    config.registrationBackoff.freeFailures = 1'000'000;
     auto server = BackendServer::create(config);
     if (!server) {
         std::fprintf(stderr, "%s\n", server.error().message.c_str());

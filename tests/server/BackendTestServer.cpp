@@ -71,6 +71,8 @@ Config testConfig(const std::filesystem::path& dataDir) {
     config.latestVersion = "1.8.5";
     config.argon2Passes = 1;
     config.argon2MemoryKiB = 64;
+    // Tests sign many players up from one address.
+    config.registrationBackoff.freeFailures = 1'000;
     return config;
 }
 

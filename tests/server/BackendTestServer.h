@@ -55,7 +55,8 @@ private:
     int port_;
 };
 
-// Cheap Argon2id so the suite stays fast; every other setting is the production default.
+// Cheap Argon2id so the suite stays fast and sign-ups without a throttle; every other setting is the
+// production default.
 Config testConfig(const std::filesystem::path& dataDir);
 
 class TestBackend {
