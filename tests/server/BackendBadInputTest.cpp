@@ -1,9 +1,10 @@
 // Hostile and broken requests: each gets a JSON failure with status 400 or above, nothing is stored half-way,
-// and the server keeps serving.
+// and the server keeps serving. A fault of the server itself is told apart from a refusal.
 
 #include "tests/server/BackendTestServer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace quorzy::backend::test {
 namespace {
@@ -104,6 +105,29 @@ TEST(BackendBadInput, QuotesInAPasswordAreStoredAsTyped) {
     const std::string password = "it's \"x\"; DROP TABLE accounts; --";
     EXPECT_FALSE(client.signUp("ann@example.com", "ann", password).empty());
     EXPECT_EQ(client.get("/health").status, 200);
+}
+
+void runSql(const std::filesystem::path& database, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The game drops its saved login when an auth failure says "success": false; a fault of the server must not.
+TEST(BackendFaults, AreAJsonStringWithoutASuccessMember) {
+    TestBackend backend;
+    const TestClient client = backend.client();
+    const std::string token = client.signUp("ann@example.com", "ann");
+    const auto database = backend.dataDir() / "data" / "backend.sqlite3";
+    runSql(database, "ALTER TABLE sessions RENAME TO sessions_away");
+    for (const HttpResult& fault : {client.get("/api/game/auth", token), client.get("/api/get-NFTs", token),
+                                    client.post("/api/update_highest_score", json{{"highest_score", 5}}, token)}) {
+        EXPECT_EQ(fault.status, 500);
+        EXPECT_TRUE(fault.json.is_string()) << fault.body;
+    }
+    runSql(database, "ALTER TABLE sessions_away RENAME TO sessions");
+    EXPECT_EQ(client.get("/api/game/auth", token).status, 200) << "the session outlived the fault";
 }
 
 } // namespace
