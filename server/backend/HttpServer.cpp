@@ -70,12 +70,6 @@ public:
 
 namespace {
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // One client connection: reads requests one after another, each under the limits, and writes the replies.
 // Every member runs on the connection's strand.
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -137,8 +131,7 @@ private:
     void onHeader(beast::error_code error) {
         if (error) return onReadError(error);
         if (parser_->is_done()) return onRequest();
-        const auto expect = parser_->get()[http::field::expect];
-        if (sameIgnoringCase(std::string_view(expect.data(), expect.size()), "100-continue")) {
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
             continue_ = {http::status::continue_, 11};
             return http::async_write(stream_, continue_, [self = shared_from_this()](beast::error_code error, std::size_t) {
                 if (error) return self->close();
@@ -233,6 +226,8 @@ private:
         response_.body() = std::move(reply.body);
         response_.keep_alive(keepAlive_);
         response_.prepare_payload();
+        // A HEAD reply announces the length of the body it leaves out.
+        if (request.method == "HEAD") response_.body().clear();
         stream_.expires_after(core_.limits.requestTime);
         http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error) return self->close();

@@ -39,9 +39,12 @@ const std::vector<Route>* Router::routesFor(std::string_view path) const {
 }
 
 const Route* Router::routeFor(const HttpRequest& request) const {
+    // HEAD is GET without the body, which the HTTP front leaves out.
+    std::string_view method = request.method;
+    if (method == "HEAD") method = "GET";
     if (const std::vector<Route>* routes = routesFor(request.path))
         for (const Route& candidate : *routes)
-            if (candidate.method == request.method) return &candidate;
+            if (candidate.method == method) return &candidate;
     return nullptr;
 }
 

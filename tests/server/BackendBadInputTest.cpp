@@ -107,6 +107,21 @@ TEST(BackendBadInput, QuotesInAPasswordAreStoredAsTyped) {
     EXPECT_EQ(client.get("/health").status, 200);
 }
 
+// HEAD is GET without the body; on a kept-alive connection the next request still reads its own reply.
+TEST(BackendBadInput, HeadLeavesOutTheBody) {
+    TestBackend backend;
+    httplib::Client client("127.0.0.1", backend.port());
+    client.set_keep_alive(true);
+    const auto head = client.Head("/api/get_highest_score_users/10");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->body, "");
+    EXPECT_EQ(head->get_header_value("Content-Length"), "2");
+    const auto get = client.Get("/api/get_highest_score_users/10");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->body, "[]");
+}
+
 void runSql(const std::filesystem::path& database, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
