@@ -8,7 +8,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -48,8 +49,20 @@ class HttpServer::Core {
 
 public:
     Core(Limits limits, Handlers handlers)
-        : limits(limits), handlers(std::move(handlers)), io(limits.threads), acceptor(io), stopTimer(io),
-          slowWork(limits.slowThreads, kSlowQueuePerThread * static_cast<std::size_t>(limits.slowThreads)) {}
+        : limits(limits), handlers(std::move(handlers)), loops(makeLoops(limits.threads)), io(*loops.front()),
+          acceptor(io), stopTimer(io),
+          slowWork(limits.slowThreads, kSlowQueuePerThread * static_cast<std::size_t>(limits.slowThreads)) {
+        for (auto& loop : loops) keepRunning.push_back(net::make_work_guard(*loop));
+    }
+
+    // One event loop per thread, each owning its connections: no loop is shared, so no thread ever has to
+    // wake another one to hand over a ready socket.
+    static std::vector<std::unique_ptr<net::io_context>> makeLoops(int count) {
+        std::vector<std::unique_ptr<net::io_context>> loops;
+        for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<net::io_context>(1));
+        return loops;
+    }
+    net::io_context& nextLoop() { return *loops[nextLoop_++ % loops.size()]; }
 
     void accept();
     void beginStop();
@@ -59,19 +72,24 @@ public:
 
     const Limits limits;
     const Handlers handlers;
-    net::io_context io;
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    net::io_context& io; // the first loop: it accepts and times the stop
     tcp::acceptor acceptor;
     net::steady_timer stopTimer;
     WorkerPool slowWork;
     int port = 0;
     std::atomic<bool> running{false};
     std::atomic<bool> stopping{false};
+
+private:
+    std::size_t nextLoop_ = 0; // touched by the accepting loop only
 };
 
 namespace {
 
 // One client connection: reads requests one after another, each under the limits, and writes the replies.
-// Every member runs on the connection's strand.
+// Every member runs on the thread of the connection's event loop.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, HttpServer::Core& core)
@@ -280,7 +298,7 @@ private:
 } // namespace
 
 void HttpServer::Core::accept() {
-    acceptor.async_accept(net::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+    acceptor.async_accept(nextLoop(), [this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted || stopping) return;
         if (error) {
             // Out of descriptors, for instance: try again shortly instead of spinning.
@@ -337,7 +355,10 @@ void HttpServer::Core::checkStopped(std::chrono::steady_clock::time_point giveUp
         std::lock_guard lock(mutex_);
         idle = connections_.empty();
     }
-    if (idle || std::chrono::steady_clock::now() >= giveUp) return io.stop();
+    if (idle || std::chrono::steady_clock::now() >= giveUp) {
+        for (auto& loop : loops) loop->stop();
+        return;
+    }
     stopTimer.expires_after(kStopPoll);
     stopTimer.async_wait([this, giveUp](beast::error_code) { checkStopped(giveUp); });
 }
@@ -377,8 +398,8 @@ void HttpServer::run() {
     core.accept();
     core.running = true;
     std::vector<std::thread> helpers;
-    for (int i = 1; i < core.limits.threads; ++i) helpers.emplace_back([&core] { core.io.run(); });
-    core.io.run();
+    for (std::size_t i = 1; i < core.loops.size(); ++i) helpers.emplace_back([&core, i] { core.loops[i]->run(); });
+    core.loops.front()->run();
     for (std::thread& helper : helpers) helper.join();
     core.slowWork.stop();
     core.running = false;
