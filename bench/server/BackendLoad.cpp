@@ -1,15 +1,22 @@
-// Load test of quorzy-backend on loopback: the real server in-process on its default 4 worker threads, driven
-// by kept-alive HTTP clients on their own threads. Measures closed-loop throughput of leaderboard reads and
-// score updates, then latency at a fixed offered rate (timed from each request's scheduled start, so a
-// stalled server cannot hide its queue).
+// Load test of quorzy-backend on loopback: the real server in-process on its default 4 connection threads,
+// driven by kept-alive HTTP clients on their own threads. Measures closed-loop throughput of leaderboard reads
+// and score updates, then latency at a fixed offered rate (timed from each request's scheduled start, so a
+// stalled server cannot hide its queue), then the same read latency while slow clients hold connections
+// open, the time the two forgot-password roads take, and how long a stop takes with the slow clients still
+// connected.
 //
-//   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U]
+//   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U] [--slow-clients C]
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
 #include "server/backend/BackendServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +41,7 @@ struct Options {
     int connections = 4;
     double readRate = 10'000;  // half of the 20,000 reads per second to reach
     double updateRate = 2'500; // half of the 5,000 updates per second to reach
+    int slowClients = 200;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -45,6 +53,7 @@ Options parseOptions(int argc, char** argv) {
         else if (key == "--connections") options.connections = static_cast<int>(value);
         else if (key == "--read-rate") options.readRate = value;
         else if (key == "--update-rate") options.updateRate = value;
+        else if (key == "--slow-clients") options.slowClients = static_cast<int>(value);
         else throw std::runtime_error("unknown option " + key);
     }
     return options;
@@ -127,6 +136,67 @@ void printLatency(const char* name, double rate, const Outcome& outcome) {
                 static_cast<long long>(outcome.failed));
 }
 
+// Connections that send one byte of a request every 100 ms, as a slow or hostile client does; each one the
+// server closes is opened again, so `count` stay connected until the object goes.
+class SlowClients {
+public:
+    SlowClients(int port, int count) : port_(port), sockets_(static_cast<std::size_t>(count), -1) {
+        trickler_ = std::thread([this] {
+            const std::string request = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
+            for (std::size_t step = 0; !done_; ++step) {
+                for (int& fd : sockets_) {
+                    if (fd < 0) fd = open();
+                    const char byte = request[step % request.size()];
+                    if (fd >= 0 && ::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
+                        ::close(fd);
+                        fd = -1;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ~SlowClients() {
+        done_ = true;
+        trickler_.join();
+        for (int fd : sockets_)
+            if (fd >= 0) ::close(fd);
+    }
+
+private:
+    int open() const {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        ::close(fd);
+        return -1;
+    }
+
+    int port_;
+    std::vector<int> sockets_;
+    std::atomic<bool> done_{false};
+    std::thread trickler_;
+};
+
+// Mean milliseconds of a forgot-password request for an e-mail with an account and for one without,
+// interleaved so that both see the same load.
+std::pair<double, double> forgotPasswordRoads(int port, int rounds) {
+    auto client = connect(port);
+    double known = 0, unknown = 0;
+    for (int i = 0; i < rounds; ++i)
+        for (double* total : {&known, &unknown}) {
+            const std::string email = total == &known ? "player" + std::to_string(i % 200) : "nobody" + std::to_string(i);
+            const auto start = Steady::now();
+            client->Post("/api/game/forget-password", json{{"email", email + "@example.com"}}.dump(), "application/json");
+            *total += std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+        }
+    return {known / rounds, unknown / rounds};
+}
+
 std::string signUp(int port, const std::string& name) {
     httplib::Client client("127.0.0.1", port);
     const std::string email = name + "@example.com";
@@ -155,6 +225,7 @@ int main(int argc, char** argv) {
     config.argon2Passes = 1;
     config.argon2MemoryKiB = 64;
     config.keepAliveRequests = 1'000'000;
+    config.registrationBackoff.freeFailures = 1'000'000;
     auto server = BackendServer::create(config);
     if (!server) {
         std::fprintf(stderr, "%s\n", server.error().message.c_str());
@@ -190,16 +261,30 @@ int main(int argc, char** argv) {
         return result && result->status == 200;
     };
 
-    std::printf("quorzy-backend on 4 worker threads, %d client connections, %.1f s per run\n", options.connections,
+    std::printf("quorzy-backend on 4 connection threads, %d client connections, %.1f s per run\n", options.connections,
                 options.seconds);
     printThroughput("MEGA board reads (top 10)", closedLoop(port, options, readMega));
     printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, readQuorzy));
     printThroughput("MEGA score updates", closedLoop(port, options, update));
     printLatency("MEGA board reads", options.readRate, openLoop(port, options, options.readRate, readMega));
+    printLatency("Quorzy board reads", options.readRate, openLoop(port, options, options.readRate, readQuorzy));
     printLatency("MEGA score updates", options.updateRate, openLoop(port, options, options.updateRate, update));
+    const auto [known, unknown] = forgotPasswordRoads(port, 1000);
+    std::printf("%-34s known e-mail %.4f ms, unknown %.4f ms, difference %+.4f ms\n", "forgot-password (mean)", known,
+                unknown, known - unknown);
 
-    (*server)->stop();
-    serving.join();
+    auto stopStart = Steady::now();
+    {
+        SlowClients slow(port, options.slowClients);
+        char name[64];
+        std::snprintf(name, sizeof name, "reads with %d slow clients", options.slowClients);
+        printLatency(name, options.readRate, openLoop(port, options, options.readRate, readQuorzy));
+        stopStart = Steady::now();
+        (*server)->stop();
+        serving.join();
+    }
+    std::printf("%-34s %.0f ms\n", "stop with the slow clients connected",
+                std::chrono::duration<double, std::milli>(Steady::now() - stopStart).count());
     server.value().reset();
     std::filesystem::remove_all(dir);
     return 0;

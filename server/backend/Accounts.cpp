@@ -20,28 +20,43 @@ ApiError badResetLink() {
 
 std::int64_t secondsRoundedUp(std::int64_t ms) { return (ms + 999) / 1000; }
 
-} // namespace
-
-Accounts::Accounts(Storage& storage, const PasswordHasher& hasher, LoginBackoff& backoff, MailQueue& mail, Clock clock,
-                   Settings settings)
-    : storage_(storage), hasher_(hasher), backoff_(backoff), mail_(mail), clock_(std::move(clock)),
-      settings_(std::move(settings)) {}
-
-ApiResult<Done> Accounts::registerAccount(const RegisterRequest& request) {
-    for (const auto& problem :
-         {emailProblem(request.email), usernameProblem(request.username), passwordProblem(request.password)})
-        if (problem) return ApiError{400, *problem, {}, 0};
-    auto hash = hasher_.hash(request.password);
-    if (!hash) return internalError(hash.error());
-    auto created = storage_.createAccount({normalisedEmail(request.email), request.username, *hash, clock_()});
-    if (!created) return internalError(created.error());
-    switch (*created) {
+ApiResult<Done> takenNames(CreateAccountOutcome outcome) {
+    switch (outcome) {
     case CreateAccountOutcome::EmailTaken: return ApiError{409, "An account with this e-mail address already exists", {}, 0};
     case CreateAccountOutcome::UsernameTaken:
         return ApiError{409, "This user name is taken; please choose another one", {}, 0};
     case CreateAccountOutcome::Created: break;
     }
     return Done{};
+}
+
+} // namespace
+
+Accounts::Accounts(Storage& storage, const PasswordHasher& hasher, LoginBackoff& backoff, MailQueue& mail,
+                   WorkerPool& background, Clock clock, Settings settings)
+    : storage_(storage), hasher_(hasher), backoff_(backoff), mail_(mail), background_(background),
+      clock_(std::move(clock)), settings_(std::move(settings)), registrations_(settings_.registrations, clock_) {}
+
+ApiResult<Done> Accounts::registerAccount(const RegisterRequest& request, std::string_view address) {
+    for (const auto& problem :
+         {emailProblem(request.email), usernameProblem(request.username), passwordProblem(request.password)})
+        if (problem) return ApiError{400, *problem, {}, 0};
+    if (const std::int64_t wait = registrations_.waitMs(address); wait > 0) {
+        const std::int64_t seconds = secondsRoundedUp(wait);
+        return ApiError{429, "Too many sign-ups from here. Please wait " + std::to_string(seconds) +
+                                 " seconds and try again.", {}, seconds};
+    }
+    registrations_.recordFailure(address);
+    const std::string email = normalisedEmail(request.email);
+    auto free = storage_.checkNewAccount(email, request.username);
+    if (!free) return internalError(free.error());
+    QUORZY_TRY(namesFree, takenNames(*free));
+    auto hash = hasher_.hash(request.password);
+    if (!hash) return internalError(hash.error());
+    // Names taken in the meantime are still caught here.
+    auto created = storage_.createAccount({email, request.username, *hash, clock_()});
+    if (!created) return internalError(created.error());
+    return takenNames(*created);
 }
 
 ApiResult<Account> Accounts::checkCredentials(std::string_view email, std::string_view password,
@@ -67,7 +82,7 @@ ApiResult<Account> Accounts::checkCredentials(std::string_view email, std::strin
         backoff_.failed(key, address);
         return failure(ApiError{401, "Wrong e-mail or password", {}, 0});
     }
-    backoff_.succeeded(key);
+    backoff_.succeeded(key, address);
     const Account& found = **account;
     if (hasher_.needsRehash(found.passwordHash)) {
         auto rehashed = hasher_.hash(password);
@@ -128,15 +143,21 @@ ApiResult<Done> Accounts::deleteAccount(std::string_view token) {
 
 ApiResult<Done> Accounts::requestPasswordReset(const EmailRequest& request) {
     if (auto problem = emailProblem(request.email)) return ApiError{400, *problem, {}, 0};
-    auto account = storage_.accountByEmail(normalisedEmail(request.email));
-    if (!account) return internalError(account.error());
-    if (!account->has_value()) return Done{};
+    if (!background_.tryPost({[this, email = normalisedEmail(request.email)] { issueResetLink(email); }, {}}))
+        return ApiError{503, "Too many reset requests are waiting. Please try again in a minute.", {}, 60};
+    return Done{};
+}
+
+void Accounts::issueResetLink(const std::string& email) {
+    auto account = storage_.accountByEmail(email);
+    if (!account) return logLine("no reset link: " + account.error().message);
+    if (!account->has_value()) return;
     const std::string token = newSecretToken();
     const std::int64_t now = clock_();
     auto stored = storage_.storeResetLink((*account)->id, tokenDigest(token), now, now + settings_.resetLinkMs,
                                           settings_.resetMailIntervalMs);
-    if (!stored) return internalError(stored.error());
-    if (!*stored) return Done{};
+    if (!stored) return logLine("no reset link: " + stored.error().message);
+    if (!*stored) return;
     const std::string link = settings_.publicUrl + "/api/game/reset-password?token=" + token;
     mail_.post(Mail{(*account)->email, "Reset your Quorzy Mellox password",
                     "Hello " + (*account)->username +
@@ -145,7 +166,6 @@ ApiResult<Done> Accounts::requestPasswordReset(const EmailRequest& request) {
                         std::to_string(settings_.resetLinkMs / 60'000) + " minutes:\n\n" + link +
                         "\n\nThe link works once. If you did not ask for it, ignore this mail; your password "
                         "stays as it is.\n"});
-    return Done{};
 }
 
 ApiResult<Done> Accounts::checkResetLink(std::string_view token) {

@@ -2,17 +2,17 @@
 // The whole server: storage, accounts, mail and the HTTP front, wired from a Config.
 
 #include "server/backend/Accounts.h"
+#include "server/backend/BoardReplies.h"
 #include "server/backend/Clock.h"
 #include "server/backend/Config.h"
+#include "server/backend/HttpServer.h"
 #include "server/backend/LoginBackoff.h"
 #include "server/backend/MailQueue.h"
 #include "server/backend/PasswordHasher.h"
 #include "server/backend/Router.h"
 #include "server/backend/Storage.h"
+#include "server/backend/WorkerPool.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <memory>
 
 namespace quorzy::backend {
@@ -27,7 +27,7 @@ public:
 
     // The listening port: the chosen one when the config asks for port 0.
     int port() const;
-    // Serves until stop(); returns after the requests in flight have been answered.
+    // Serves until stop(); returns after the requests in flight have been answered, within two seconds.
     Result<Done> serve();
     // Safe to call from any thread.
     void stop();
@@ -39,8 +39,6 @@ public:
 private:
     BackendServer(Config config, Clock clock);
     Result<Done> open();
-    Result<int> bindSocket();
-    void installHandlers();
 
     Config config_;
     Clock clock_;
@@ -49,10 +47,11 @@ private:
     std::unique_ptr<LoginBackoff> backoff_;
     std::unique_ptr<MailQueue> mail_;
     std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<BoardReplies> boards_;
     std::unique_ptr<Router> router_;
-    httplib::Server http_;
-    int port_ = 0;
-    std::atomic<bool> stopRequested_{false};
+    // Declared late so they go first: their threads use everything above.
+    std::unique_ptr<WorkerPool> background_; // issues reset links after the reply
+    std::unique_ptr<HttpServer> http_;
 };
 
 // Opens the database of a data directory for an operator command.

@@ -70,7 +70,11 @@ const std::vector<ConfigKey>& keyTable() {
              config.latestVersion = std::string(text);
              return Done{};
          }},
-        numberKey<int>("threads", "worker threads serving requests (default 4)", &Config::workerThreads, 1, 256),
+        numberKey<int>("threads", "threads serving connections and quick requests (default 4)", &Config::workerThreads,
+                       1, 256),
+        numberKey<int>("hash-threads", "threads hashing passwords (default 2)", &Config::hashThreads, 1, 64),
+        numberKey<int>("max-connections", "open connections at most; more are closed at once (default 512)",
+                       &Config::maxConnections, 1, 100'000),
         textKey("public-url", "base URL of this server in reset links (default http://<listen>)", &Config::publicUrl),
         numberKey<std::uint64_t>("argon2-passes", "Argon2id passes (default 2)", &Config::argon2Passes, 1, 16),
         numberKey<std::size_t>("argon2-memory-kib", "Argon2id memory in KiB (default 45056 = 44 MiB)",
@@ -89,7 +93,7 @@ const std::vector<ConfigKey>& keyTable() {
         textKey("smtp-user", "SMTP user name", &Config::smtpUser),
         textKey("smtp-password", "SMTP password (config file only)", &Config::smtpPassword, true),
         textKey("mail-from", "sender address of reset mails", &Config::mailFrom),
-        numberKey<int>("io-timeout-seconds", "read and write time-out per request (default 5)",
+        numberKey<int>("io-timeout-seconds", "time for a whole request to arrive, and for its reply (default 5)",
                        &Config::ioTimeoutSeconds, 1, 300),
         numberKey<int>("keep-alive-seconds", "idle time before a kept-alive connection is closed (default 2)",
                        &Config::keepAliveSeconds, 0, 300),

@@ -18,7 +18,9 @@ struct Config {
     int listenPort = 47800; // 0 picks a free port
     std::filesystem::path dataDir;
     std::string latestVersion;
-    int workerThreads = 4;
+    int workerThreads = 4;  // serve connections and the quick routes
+    int hashThreads = 2;    // hash passwords; each hash holds argon2MemoryKiB
+    int maxConnections = 512;
     // Base of the password reset link sent by mail; empty means "http://<listen address>".
     std::string publicUrl;
 
@@ -39,12 +41,15 @@ struct Config {
     std::string smtpPassword; // only accepted from the config file, never from the command line
     std::string mailFrom = "quorzy-backend@localhost";
 
+    // A request must arrive whole within this time of its first byte (of the connection, for the first one),
+    // and its reply must be taken within it too.
     int ioTimeoutSeconds = 5;
     int keepAliveSeconds = 2;
     int keepAliveRequests = 100;
 
     FailureCounter::Policy accountBackoff{5, 1000, 60'000, 15 * 60'000};
     FailureCounter::Policy addressBackoff{20, 1000, 60'000, 15 * 60'000};
+    FailureCounter::Policy registrationBackoff{5, 2000, 60'000, 15 * 60'000};
 };
 
 // What the command line asks for.

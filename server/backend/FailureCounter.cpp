@@ -10,16 +10,38 @@ constexpr std::size_t kPruneEvery = 1024;
 
 FailureCounter::FailureCounter(Policy policy, Clock clock) : policy_(policy), clock_(std::move(clock)) {}
 
+FailureCounter::Entry* FailureCounter::live(std::string_view key, std::int64_t now) {
+    const auto it = entries_.find(std::string(key));
+    if (it == entries_.end()) return nullptr;
+    if (now - it->second.lastFailureMs >= policy_.forgetAfterMs) {
+        entries_.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
 std::int64_t FailureCounter::waitMs(std::string_view key) {
     const std::int64_t now = clock_();
     std::lock_guard lock(mutex_);
-    const auto it = entries_.find(std::string(key));
-    if (it == entries_.end()) return 0;
-    if (now - it->second.lastFailureMs >= policy_.forgetAfterMs) {
-        entries_.erase(it);
-        return 0;
-    }
-    return std::max<std::int64_t>(0, it->second.nextAllowedMs - now);
+    const Entry* entry = live(key, now);
+    return entry ? std::max<std::int64_t>(0, entry->nextAllowedMs - now) : 0;
+}
+
+std::int64_t FailureCounter::waitCountedFromMs(std::string_view key, std::int64_t sinceMs) {
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    const Entry* entry = live(key, now);
+    if (!entry) return 0;
+    const std::int64_t earned = entry->nextAllowedMs - entry->lastFailureMs;
+    return std::max<std::int64_t>(0, sinceMs + earned - now);
+}
+
+std::optional<std::int64_t> FailureCounter::lastFailureMs(std::string_view key) {
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    const Entry* entry = live(key, now);
+    if (!entry) return std::nullopt;
+    return entry->lastFailureMs;
 }
 
 void FailureCounter::recordFailure(std::string_view key) {

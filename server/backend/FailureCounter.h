@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,10 @@ public:
 
     // Milliseconds the key must still wait before its next attempt; 0 when it may go ahead.
     std::int64_t waitMs(std::string_view key);
+    // The wait the key's failures have earned, counted from sinceMs instead of from its own last failure.
+    std::int64_t waitCountedFromMs(std::string_view key, std::int64_t sinceMs);
+    // When the key last failed; nullopt when it has no failures it still remembers.
+    std::optional<std::int64_t> lastFailureMs(std::string_view key);
     void recordFailure(std::string_view key);
     void clear(std::string_view key);
 
@@ -36,6 +41,8 @@ private:
     };
 
     void pruneIfDue(std::int64_t now);
+    // The key's entry unless it is missing or forgotten (then erased); call with the mutex held.
+    Entry* live(std::string_view key, std::int64_t now);
 
     Policy policy_;
     Clock clock_;

@@ -4,15 +4,9 @@
 
 namespace quorzy::backend {
 
-Reply jsonReply(int status, const nlohmann::json& body) { return Reply{status, body.dump(), "application/json", {}}; }
+namespace {
 
-Reply successReply(int status, const std::string& msg) {
-    return jsonReply(status, {{"success", true}, {"msg", msg}});
-}
-
-Reply htmlReply(int status, std::string html) { return Reply{status, std::move(html), "text/html; charset=utf-8", {}}; }
-
-Reply failureReply(FailureShape shape, const ApiError& error) {
+nlohmann::json refusalBody(FailureShape shape, const ApiError& error) {
     nlohmann::json body = {{"success", false}};
     switch (shape) {
     case FailureShape::ErrorList: body["errors"] = nlohmann::json::array({{{"msg", error.msg}}}); break;
@@ -21,7 +15,23 @@ Reply failureReply(FailureShape shape, const ApiError& error) {
     case FailureShape::Message: body["message"] = error.msg; break;
     }
     if (error.alreadyHaveSession) body["data"] = {{"alreadyHaveSession", *error.alreadyHaveSession}};
-    Reply reply = jsonReply(error.status, body);
+    return body;
+}
+
+} // namespace
+
+Reply jsonReply(int status, const nlohmann::json& body) { return Reply{status, body.dump(), "application/json", {}}; }
+
+Reply successReply(int status, const std::string& msg) {
+    return jsonReply(status, {{"success", true}, {"msg", msg}});
+}
+
+Reply htmlReply(int status, std::string html) { return Reply{status, std::move(html), "text/html; charset=utf-8", {}}; }
+
+bool isServerFault(int status) { return status == 500 || status == 503; }
+
+Reply failureReply(FailureShape shape, const ApiError& error) {
+    Reply reply = jsonReply(error.status, isServerFault(error.status) ? nlohmann::json(error.msg) : refusalBody(shape, error));
     if (error.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(error.retryAfterSeconds));
     return reply;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// What a route hands back: a reply, or an ApiError that becomes a JSON failure body in the shape the game
-// reads for that endpoint, always with a status of 400 or above.
+// What a route hands back: a reply, or an ApiError that becomes a JSON failure body with a status of 400 or
+// above. A refusal of the request is an object in the shape the game reads for that endpoint, with
+// "success": false. A fault of the server itself (500, 503) is a JSON string instead: the game reads no
+// "success" from it, so it cannot take a passing fault for a refused session and drop the login.
 
 #include "server/backend/Result.h"
 
@@ -43,8 +45,9 @@ Reply jsonReply(int status, const nlohmann::json& body);
 // {"success": true, "msg": msg}
 Reply successReply(int status, const std::string& msg);
 Reply htmlReply(int status, std::string html);
-// Every failure body also carries "success": false.
 Reply failureReply(FailureShape shape, const ApiError& error);
+// 500 and 503: the server's own state, not the request, is at fault; a retry may work.
+bool isServerFault(int status);
 
 // Logs the cause for the operator and gives the player a plain 500 that reveals nothing inside.
 ApiError internalError(const Error& cause);

@@ -21,13 +21,13 @@ std::string formPage(const std::string& token) {
                 "\"><p><button>Set password</button></p></form>");
 }
 
-bool isFormPost(const httplib::Request& request) {
-    return request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+bool isFormPost(const HttpRequest& request) {
+    return request.header("Content-Type").starts_with("application/x-www-form-urlencoded");
 }
 
-ApiResult<PasswordResetRequest> resetRequest(const httplib::Request& request) {
+ApiResult<PasswordResetRequest> resetRequest(const HttpRequest& request) {
     if (isFormPost(request))
-        return PasswordResetRequest{request.get_param_value("token"), request.get_param_value("password")};
+        return PasswordResetRequest{HttpRequest::formField(request.body, "token"), HttpRequest::formField(request.body, "password")};
     return decodeBody<PasswordResetRequest>(request);
 }
 
@@ -36,14 +36,14 @@ ApiResult<PasswordResetRequest> resetRequest(const httplib::Request& request) {
 std::vector<Route> passwordResetRoutes(Accounts& accounts) {
     return {
         {"GET", kResetPath, FailureShape::ErrorList,
-         [&accounts](const httplib::Request& request) -> ApiResult<Reply> {
-             const std::string token = request.get_param_value("token");
+         [&accounts](const HttpRequest& request) -> ApiResult<Reply> {
+             const std::string token = request.queryParam("token");
              auto valid = accounts.checkResetLink(token);
              if (!valid) return htmlReply(valid.error().status, page("<p>" + valid.error().msg + "</p>"));
              return htmlReply(200, formPage(token));
          }},
         {"POST", kResetPath, FailureShape::ErrorList,
-         [&accounts](const httplib::Request& request) -> ApiResult<Reply> {
+         [&accounts](const HttpRequest& request) -> ApiResult<Reply> {
              QUORZY_TRY(message, resetRequest(request));
              auto reset = accounts.resetPassword(*message);
              const std::string done = "Your password has been changed. Log in with it in the game.";
@@ -52,7 +52,8 @@ std::vector<Route> passwordResetRoutes(Accounts& accounts) {
                               : htmlReply(reset.error().status, page("<p>" + reset.error().msg + "</p>"));
              if (!reset) return reset.error();
              return successReply(200, done);
-         }},
+         },
+         Speed::Slow},
     };
 }
 

@@ -4,10 +4,10 @@
 
 namespace quorzy::backend {
 
-std::string requestLogLine(const httplib::Request& request, const httplib::Response& response) {
-    return sanitizedForLog(request.remote_addr, 64) + " " + sanitizedForLog(request.method, 16) + " " +
-           sanitizedForLog(request.path) + " " + std::to_string(response.status) + " " +
-           std::to_string(response.body.size()) + "B";
+std::string requestLogLine(const HttpRequest& request, const Reply& reply) {
+    return sanitizedForLog(request.remoteAddress, 64) + " " + sanitizedForLog(request.method, 16) + " " +
+           sanitizedForLog(request.path) + " " + std::to_string(reply.status) + " " +
+           std::to_string(reply.body.size()) + "B";
 }
 
 } // namespace quorzy::backend

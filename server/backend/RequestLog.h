@@ -2,12 +2,13 @@
 // The log line of one request: address, method, path, status and size. Bodies, query strings and headers
 // stay out, so passwords, tokens and reset links never reach the log.
 
-#include <httplib.h>
+#include "server/backend/HttpReply.h"
+#include "server/backend/HttpRequest.h"
 
 #include <string>
 
 namespace quorzy::backend {
 
-std::string requestLogLine(const httplib::Request& request, const httplib::Response& response);
+std::string requestLogLine(const HttpRequest& request, const Reply& reply);
 
 } // namespace quorzy::backend

@@ -2,6 +2,6 @@
 
 namespace quorzy::backend {
 
-std::string authToken(const httplib::Request& request) { return request.get_header_value("x-auth-token"); }
+std::string authToken(const HttpRequest& request) { return request.header("x-auth-token"); }
 
 } // namespace quorzy::backend

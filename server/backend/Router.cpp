@@ -8,19 +8,15 @@ namespace quorzy::backend {
 
 namespace {
 
-void write(const Reply& reply, httplib::Response& response) {
-    response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-    response.set_content(reply.body, reply.contentType.c_str());
-}
-
 std::string statusText(int status) {
     switch (status) {
     case 400: return "The request is malformed";
     case 404: return "There is no such endpoint";
     case 405: return "This endpoint does not take this method";
     case 413: return "The request body is larger than 64 KiB";
-    case 414: return "The request path is too long";
+    case 415: return "The request body's encoding is not supported; send it as is, or with gzip";
+    case 431: return "The request's header fields are too large";
+    case 503: return "The server is busy or stopping. Please try again in a moment.";
     default: return "The request failed";
     }
 }
@@ -37,40 +33,53 @@ std::string Router::normalisedPath(std::string_view path) {
     return "/" + std::string(path.substr(first));
 }
 
-const std::vector<Route>* Router::routesFor(const std::string& path) const {
-    const auto it = byPath_.find(path);
+const std::vector<Route>* Router::routesFor(std::string_view path) const {
+    const auto it = byPath_.find(normalisedPath(path));
     return it == byPath_.end() ? nullptr : &it->second;
 }
 
-void Router::handle(const httplib::Request& request, httplib::Response& response) const {
-    const std::vector<Route>* routes = routesFor(normalisedPath(request.path));
-    if (!routes) return write(failureReply(FailureShape::ErrorList, {404, statusText(404), {}, 0}), response);
-    const Route* route = nullptr;
-    std::string allowed;
-    for (const Route& candidate : *routes) {
-        if (candidate.method == request.method) route = &candidate;
-        allowed += (allowed.empty() ? "" : ", ") + candidate.method;
-    }
+const Route* Router::routeFor(const HttpRequest& request) const {
+    // HEAD is GET without the body, which the HTTP front leaves out.
+    std::string_view method = request.method;
+    if (method == "HEAD") method = "GET";
+    if (const std::vector<Route>* routes = routesFor(request.path))
+        for (const Route& candidate : *routes)
+            if (candidate.method == method) return &candidate;
+    return nullptr;
+}
+
+bool Router::isSlow(const HttpRequest& request) const {
+    const Route* route = routeFor(request);
+    return route && route->speed == Speed::Slow;
+}
+
+Reply Router::handle(const HttpRequest& request) const {
+    const std::vector<Route>* routes = routesFor(request.path);
+    if (!routes) return failureReply(FailureShape::ErrorList, {404, statusText(404), {}, 0});
+    const Route* route = routeFor(request);
     if (!route) {
+        std::string allowed;
+        for (const Route& candidate : *routes) allowed += (allowed.empty() ? "" : ", ") + candidate.method;
         Reply reply = failureReply(routes->front().failureShape, {405, statusText(405), {}, 0});
         reply.headers.emplace_back("Allow", allowed);
-        return write(reply, response);
+        return reply;
     }
     try {
         auto outcome = route->handler(request);
-        write(outcome ? *outcome : failureReply(route->failureShape, outcome.error()), response);
+        return outcome ? std::move(*outcome) : failureReply(route->failureShape, outcome.error());
     } catch (const std::exception& e) {
-        write(failureReply(route->failureShape, internalError(Error{route->path + ": " + e.what()})), response);
+        return failureReply(route->failureShape, internalError(Error{route->path + ": " + e.what()}));
     } catch (...) {
-        write(failureReply(route->failureShape, internalError(Error{route->path + ": unknown exception"})), response);
+        return failureReply(route->failureShape, internalError(Error{route->path + ": unknown exception"}));
     }
 }
 
-void Router::fillFailureBody(const httplib::Request& request, httplib::Response& response) const {
-    if (!response.body.empty()) return;
-    const std::vector<Route>* routes = routesFor(normalisedPath(request.path));
+Reply Router::refusal(int status, std::string_view path) const {
+    const std::vector<Route>* routes = routesFor(path);
     const FailureShape shape = routes ? routes->front().failureShape : FailureShape::ErrorList;
-    write(failureReply(shape, {response.status, statusText(response.status), {}, 0}), response);
+    ApiError error{status, statusText(status), {}, 0};
+    if (status == 503) error.retryAfterSeconds = 1;
+    return failureReply(shape, error);
 }
 
 } // namespace quorzy::backend

@@ -1,5 +1,5 @@
 #pragma once
-// Finds the route of a request by method and path and turns its outcome into the HTTP response. The game
+// Finds the route of a request by method and path and turns its outcome into the HTTP reply. The game
 // joins its base URL and the path without removing a slash, so any run of leading slashes counts as one.
 
 #include "server/backend/Route.h"
@@ -16,15 +16,17 @@ public:
     explicit Router(std::vector<Route> routes);
 
     // Never throws: a handler that throws answers 500.
-    void handle(const httplib::Request& request, httplib::Response& response) const;
-    // Fills in a JSON body for failures that the HTTP layer answered on its own (oversize body, bad request
-    // line), in the shape of the endpoint that was asked for.
-    void fillFailureBody(const httplib::Request& request, httplib::Response& response) const;
+    Reply handle(const HttpRequest& request) const;
+    bool isSlow(const HttpRequest& request) const;
+    // The JSON failure for a request that the HTTP layer refused on its own (oversize body or header block,
+    // malformed request, overload), in the shape of the endpoint that was asked for.
+    Reply refusal(int status, std::string_view path) const;
 
     static std::string normalisedPath(std::string_view path);
 
 private:
-    const std::vector<Route>* routesFor(const std::string& path) const;
+    const std::vector<Route>* routesFor(std::string_view path) const;
+    const Route* routeFor(const HttpRequest& request) const;
 
     std::unordered_map<std::string, std::vector<Route>> byPath_;
 };

@@ -7,11 +7,11 @@ namespace quorzy::backend {
 std::vector<Route> serviceRoutes(Storage& storage, std::string latestVersion) {
     return {
         {"GET", "/api/version/get", FailureShape::Message,
-         [version = std::move(latestVersion)](const httplib::Request&) -> ApiResult<Reply> {
+         [version = std::move(latestVersion)](const HttpRequest&) -> ApiResult<Reply> {
              return jsonReply(200, {{"success", true}, {"version", version}});
          }},
         {"GET", "/health", FailureShape::Message,
-         [&storage](const httplib::Request&) -> ApiResult<Reply> {
+         [&storage](const HttpRequest&) -> ApiResult<Reply> {
              auto pinged = storage.ping();
              if (!pinged) {
                  logLine("health check failed: " + pinged.error().message);

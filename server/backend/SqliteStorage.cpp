@@ -19,6 +19,16 @@ Result<std::optional<Account>> optionalAccount(Statement& statement) {
 
 std::int64_t boardNumber(Board board) { return board == Board::Mega ? 0 : 1; }
 
+Result<CreateAccountOutcome> namesOutcome(SqliteConnection& db, std::string_view email, std::string_view username) {
+    QUORZY_TRY(byEmail, db.prepare("SELECT 1 FROM accounts WHERE email = ?1"));
+    QUORZY_TRY(emailRow, byEmail->bind(1, email).step());
+    if (*emailRow) return CreateAccountOutcome::EmailTaken;
+    QUORZY_TRY(byName, db.prepare("SELECT 1 FROM accounts WHERE username = ?1"));
+    QUORZY_TRY(nameRow, byName->bind(1, username).step());
+    if (*nameRow) return CreateAccountOutcome::UsernameTaken;
+    return CreateAccountOutcome::Created;
+}
+
 } // namespace
 
 Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem::path& file, SqliteConnection::Sync sync,
@@ -65,12 +75,8 @@ Result<CreateAccountOutcome> SqliteStorage::createAccount(const NewAccount& acco
     auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     {
-        QUORZY_TRY(byEmail, db->prepare("SELECT 1 FROM accounts WHERE email = ?1"));
-        QUORZY_TRY(emailRow, byEmail->bind(1, account.email).step());
-        if (*emailRow) return CreateAccountOutcome::EmailTaken;
-        QUORZY_TRY(byName, db->prepare("SELECT 1 FROM accounts WHERE username = ?1"));
-        QUORZY_TRY(nameRow, byName->bind(1, account.username).step());
-        if (*nameRow) return CreateAccountOutcome::UsernameTaken;
+        QUORZY_TRY(outcome, namesOutcome(*db, account.email, account.username));
+        if (*outcome != CreateAccountOutcome::Created) return *outcome;
         QUORZY_TRY(insert, db->prepare("INSERT INTO accounts (email, username, password_hash, created_at_ms) "
                                        "VALUES (?1, ?2, ?3, ?4)"));
         QUORZY_TRY(inserted, insert->bind(1, account.email)
@@ -81,6 +87,11 @@ Result<CreateAccountOutcome> SqliteStorage::createAccount(const NewAccount& acco
     }
     QUORZY_TRY(committed, transaction->commit());
     return CreateAccountOutcome::Created;
+}
+
+Result<CreateAccountOutcome> SqliteStorage::checkNewAccount(std::string_view email, std::string_view username) {
+    auto db = lease(Access::Read);
+    return namesOutcome(*db, email, username);
 }
 
 Result<std::optional<Account>> SqliteStorage::accountByEmail(std::string_view email) {
@@ -164,25 +175,26 @@ Result<Done> SqliteStorage::endAllSessions(std::int64_t accountId) {
     return statement->bind(1, accountId).run();
 }
 
-Result<Done> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) {
+Result<bool> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) {
     auto db = lease(Access::Write);
     QUORZY_TRY(statement, db->prepare("INSERT INTO scores (account_id, board, best, reached_at_ms) VALUES (?1, ?2, ?3, ?4) "
                                       "ON CONFLICT (account_id, board) DO UPDATE "
                                       "SET best = excluded.best, reached_at_ms = excluded.reached_at_ms "
                                       "WHERE excluded.best > scores.best"));
-    return statement->bind(1, accountId).bind(2, boardNumber(board)).bind(3, score).bind(4, nowMs).run();
+    QUORZY_TRY(ran, statement->bind(1, accountId).bind(2, boardNumber(board)).bind(3, score).bind(4, nowMs).run());
+    return statement->changes() > 0;
 }
 
 Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
     auto db = lease(Access::Read);
-    QUORZY_TRY(statement, db->prepare("SELECT a.username, s.best FROM scores s JOIN accounts a ON a.id = s.account_id "
+    QUORZY_TRY(statement, db->prepare("SELECT s.account_id, a.username, s.best FROM scores s JOIN accounts a ON a.id = s.account_id "
                                       "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
     statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
     std::vector<BoardEntry> entries;
     while (true) {
         QUORZY_TRY(row, statement->step());
         if (!*row) return entries;
-        entries.push_back({statement->text(0), statement->integer(1)});
+        entries.push_back({statement->integer(0), statement->text(1), statement->integer(2)});
     }
 }
 

@@ -21,6 +21,7 @@ public:
 
     Result<Done> ping() override;
     Result<CreateAccountOutcome> createAccount(const NewAccount& account) override;
+    Result<CreateAccountOutcome> checkNewAccount(std::string_view email, std::string_view username) override;
     Result<std::optional<Account>> accountByEmail(std::string_view email) override;
     Result<std::optional<Account>> accountBySession(std::string_view tokenHash, std::int64_t nowMs) override;
     Result<Done> setPasswordHash(std::int64_t accountId, const std::string& passwordHash) override;
@@ -31,7 +32,7 @@ public:
                                       std::int64_t expiresAtMs) override;
     Result<bool> endSession(std::string_view tokenHash) override;
     Result<Done> endAllSessions(std::int64_t accountId) override;
-    Result<Done> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) override;
+    Result<bool> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) override;
     Result<std::vector<BoardEntry>> topScores(Board board, int limit) override;
     Result<bool> storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
                                 std::int64_t expiresAtMs, std::int64_t minIntervalMs) override;

@@ -31,6 +31,7 @@ struct NewAccount {
 enum class Board { Mega, Quorzy };
 
 struct BoardEntry {
+    std::int64_t accountId = 0;
     std::string username;
     std::int64_t score = 0;
 };
@@ -50,6 +51,8 @@ public:
     virtual Result<Done> ping() = 0;
 
     virtual Result<CreateAccountOutcome> createAccount(const NewAccount& account) = 0;
+    // What createAccount would answer for these names now, without creating anything.
+    virtual Result<CreateAccountOutcome> checkNewAccount(std::string_view email, std::string_view username) = 0;
     virtual Result<std::optional<Account>> accountByEmail(std::string_view email) = 0;
     // The account whose session has this token hash and has not expired.
     virtual Result<std::optional<Account>> accountBySession(std::string_view tokenHash, std::int64_t nowMs) = 0;
@@ -67,8 +70,8 @@ public:
     virtual Result<bool> endSession(std::string_view tokenHash) = 0;
     virtual Result<Done> endAllSessions(std::int64_t accountId) = 0;
 
-    // Keeps the higher of the stored and the given score.
-    virtual Result<Done> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) = 0;
+    // Keeps the higher of the stored and the given score; true when the stored one went up.
+    virtual Result<bool> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) = 0;
     // Best scores first; equal scores in the order they were reached.
     virtual Result<std::vector<BoardEntry>> topScores(Board board, int limit) = 0;
 

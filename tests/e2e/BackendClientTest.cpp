@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,16 @@ class Backend {
     }
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::filesystem::path mailDir() const { return dataDir_ / "mail"; }
+
+    // Runs SQL on the server's database beside it, as an operator could.
+    bool runSql(const char* sql) const {
+        sqlite3* db = nullptr;
+        const bool ran = sqlite3_open((dataDir_ / "backend.sqlite3").c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ran;
+    }
 
     // Polls the health endpoint until it answers 200; false when the process ended or never answered.
     bool waitUntilHealthy(net_test::NetEngine& e) {
@@ -245,7 +256,50 @@ TEST(E2EBackendClient, AnAccountsLifeAgainstTheRealServer) {
         EXPECT_EQ(secrets.get("Token"), api.MyToken);
         EXPECT_EQ(prefs.getInt("totalpeanuts"), 275);
     }
+    {
+        SCOPED_TRACE("a passing fault of the server on auth keeps the login");
+        ASSERT_TRUE(backend.runSql("ALTER TABLE sessions RENAME TO sessions_away"));
+        EXPECT_EQ(step([&] { api.Auth(done, error); }), Strings{"OnError"});
+        EXPECT_EQ(secrets.get("Token"), api.MyToken);
+        EXPECT_TRUE(prefs.hasKey("loggedin"));
+        ASSERT_TRUE(backend.runSql("ALTER TABLE sessions_away RENAME TO sessions"));
+        EXPECT_EQ(step([&] { api.Auth(done, error); }), Strings{"OnDone"});
+    }
+    {
+        SCOPED_TRACE("forgot password: a reset mail is on its way");
+        EXPECT_EQ(step([&] { api.ForgotPass(kEmail); }), Strings{"forgotPassText=Check your email"});
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30); // a hang guard
+        while (!std::filesystem::exists(backend.mailDir()) || std::filesystem::is_empty(backend.mailDir())) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no reset mail";
+            ::usleep(10'000);
+        }
+    }
+    const std::string beforeLogOutAll = api.MyToken;
+    {
+        SCOPED_TRACE("log out on every device: the session's token no longer passes");
+        EXPECT_EQ(step([&] { api.LogOutAllSession(kEmail, kPassword, done, error); }), (Strings{"OnDone", "OnLogOut"}));
+        EXPECT_EQ(step([&] { api.Auth(done, error); }), (Strings{"OnError", "show alreadyActiveSessionPanel"}));
+        EXPECT_EQ(secrets.get("Token"), "");
+    }
+    {
+        SCOPED_TRACE("delete the account: the saved login goes with it");
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, saveLogin, error); }), Strings{"OnDone"});
+        EXPECT_EQ(step([&] { api.DeletAccount(done, error); }), Strings{"OnDone"});
+        for (const char* key : {"loggedin", "email", "UserName"}) EXPECT_FALSE(prefs.hasKey(key)) << key;
+        EXPECT_EQ(secrets.get("Token"), "");
+        EXPECT_EQ(secrets.get("password"), "");
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"}) << "the account is gone";
+    }
+    {
+        SCOPED_TRACE("the short form of delete-account removes the account and the saved token");
+        EXPECT_EQ(step([&] { api.register_(kEmail, kPassword, "ann"); }), Strings{"hide RegisterationPanel"});
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, saveLogin, error); }), Strings{"OnDone"});
+        EXPECT_TRUE(step([&] { api.deleteAccount(); }).empty());
+        EXPECT_EQ(secrets.get("Token"), "");
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"}) << "the account is gone";
+    }
     for (const std::string& line : e->log().lines()) {
+        EXPECT_EQ(line.find(beforeLogOutAll), std::string::npos) << line;
         EXPECT_EQ(line.find(firstToken), std::string::npos) << line;
         EXPECT_EQ(line.find(api.MyToken), std::string::npos) << line;
         EXPECT_EQ(line.find(kPassword), std::string::npos) << line;

@@ -1,9 +1,10 @@
 // Hostile and broken requests: each gets a JSON failure with status 400 or above, nothing is stored half-way,
-// and the server keeps serving.
+// and the server keeps serving. A fault of the server itself is told apart from a refusal.
 
 #include "tests/server/BackendTestServer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace quorzy::backend::test {
 namespace {
@@ -104,6 +105,44 @@ TEST(BackendBadInput, QuotesInAPasswordAreStoredAsTyped) {
     const std::string password = "it's \"x\"; DROP TABLE accounts; --";
     EXPECT_FALSE(client.signUp("ann@example.com", "ann", password).empty());
     EXPECT_EQ(client.get("/health").status, 200);
+}
+
+// HEAD is GET without the body; on a kept-alive connection the next request still reads its own reply.
+TEST(BackendBadInput, HeadLeavesOutTheBody) {
+    TestBackend backend;
+    httplib::Client client("127.0.0.1", backend.port());
+    client.set_keep_alive(true);
+    const auto head = client.Head("/api/get_highest_score_users/10");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->body, "");
+    EXPECT_EQ(head->get_header_value("Content-Length"), "2");
+    const auto get = client.Get("/api/get_highest_score_users/10");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->body, "[]");
+}
+
+void runSql(const std::filesystem::path& database, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The game drops its saved login when an auth failure says "success": false; a fault of the server must not.
+TEST(BackendFaults, AreAJsonStringWithoutASuccessMember) {
+    TestBackend backend;
+    const TestClient client = backend.client();
+    const std::string token = client.signUp("ann@example.com", "ann");
+    const auto database = backend.dataDir() / "data" / "backend.sqlite3";
+    runSql(database, "ALTER TABLE sessions RENAME TO sessions_away");
+    for (const HttpResult& fault : {client.get("/api/game/auth", token), client.get("/api/get-NFTs", token),
+                                    client.post("/api/update_highest_score", json{{"highest_score", 5}}, token)}) {
+        EXPECT_EQ(fault.status, 500);
+        EXPECT_TRUE(fault.json.is_string()) << fault.body;
+    }
+    runSql(database, "ALTER TABLE sessions_away RENAME TO sessions");
+    EXPECT_EQ(client.get("/api/game/auth", token).status, 200) << "the session outlived the fault";
 }
 
 } // namespace

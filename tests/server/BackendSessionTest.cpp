@@ -186,5 +186,68 @@ TEST(BackendBackoff, OneAddressGuessingAtManyAccountsIsSlowedToo) {
     EXPECT_EQ(client.login("another@example.com", "wrong-pass").status, 429);
 }
 
+// An attacker who guesses again whenever its wait lapses must not keep the owner out, from another address,
+// neither from logging in nor from logging out everywhere.
+TEST(BackendBackoff, GuessesFromOneAddressNeverKeepTheOwnerOut) {
+    TestBackend backend;
+    const TestClient attacker(backend.port(), "127.0.0.2");
+    const TestClient owner(backend.port(), "127.0.0.3");
+    const TestClient firstDevice = backend.client();
+    ASSERT_EQ(firstDevice.get("/api/game/logout", firstDevice.signUp("ann@example.com", "ann")).status, 200);
+
+    int refusedOwner = 0;
+    for (int round = 0; round < 50; ++round) {
+        HttpResult guess = attacker.login("ann@example.com", "guess-" + std::to_string(round));
+        if (guess.status == 429) {
+            backend.advanceClock(std::stoll(guess.headers.find("Retry-After")->second) * 1000);
+            guess = attacker.login("ann@example.com", "guess-" + std::to_string(round));
+        }
+        EXPECT_EQ(guess.status, 401) << "the attacker's wait has lapsed";
+        const HttpResult login = owner.login("ann@example.com");
+        if (login.status != 200) ++refusedOwner;
+        const std::string token = login.json.is_object() ? login.json["data"].value("token", "") : "";
+        if (round % 2 == 0)
+            owner.get("/api/game/logout", token);
+        else if (owner.post("/api/game/logout-all-sessions", json{{"email", "ann@example.com"}, {"password", "secret-123"}})
+                     .status != 200)
+            ++refusedOwner;
+    }
+    EXPECT_EQ(refusedOwner, 0);
+    EXPECT_EQ(attacker.login("ann@example.com", "secret-123").status, 429) << "the attacker still waits";
+}
+
+// Guesses spread over many addresses slow each of them, once it has failed on the account, but not an
+// address that has given the right password before.
+TEST(BackendBackoff, GuessesFromManyAddressesSlowOnlyAddressesNotYetProven) {
+    TestBackend backend([](Config& config) { config.accountBackoff = {3, 1000, 60'000, 15 * 60'000}; });
+    const TestClient home = backend.client();
+    ASSERT_EQ(home.get("/api/game/logout", home.signUp("ann@example.com", "ann")).status, 200);
+    for (int i = 2; i < 12; ++i)
+        EXPECT_EQ(TestClient(backend.port(), "127.0.0." + std::to_string(i)).login("ann@example.com", "guess").status, 401);
+
+    EXPECT_EQ(TestClient(backend.port(), "127.0.0.2").login("ann@example.com", "guess").status, 429);
+    EXPECT_EQ(home.login("ann@example.com", "mistyped").status, 401);
+    EXPECT_EQ(home.login("ann@example.com").status, 200) << "a proven address pays only for its own failures";
+}
+
+TEST(BackendRegistration, TakenNamesAreRefusedAndEachAddressIsThrottled) {
+    TestBackend backend([](Config& config) { config.registrationBackoff = {3, 2000, 60'000, 15 * 60'000}; });
+    const TestClient client = backend.client();
+    const auto signUp = [](const TestClient& from, const std::string& name) {
+        return from.post("/api/game/register",
+                         json{{"email", name + "@example.com"}, {"password", "secret-123"}, {"username", name}});
+    };
+    ASSERT_EQ(signUp(client, "ann").status, 201);
+    EXPECT_EQ(signUp(client, "ann").status, 409);
+    EXPECT_EQ(signUp(client, "bob").status, 201);
+    EXPECT_EQ(signUp(client, "cid").status, 201);
+    const HttpResult throttled = signUp(client, "dee");
+    EXPECT_EQ(throttled.status, 429);
+    EXPECT_EQ(throttled.headers.find("Retry-After")->second, "2");
+    EXPECT_EQ(signUp(TestClient(backend.port(), "127.0.0.2"), "dee").status, 201) << "another address is not slowed";
+    backend.advanceClock(2000);
+    EXPECT_EQ(signUp(client, "eve").status, 201);
+}
+
 } // namespace
 } // namespace quorzy::backend::test

@@ -1,10 +1,13 @@
 #include "tests/server/BackendTestServer.h"
 
 #include "server/backend/Clock.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,15 +43,19 @@ httplib::Headers tokenHeader(const std::string& token) {
 
 } // namespace
 
+std::unique_ptr<httplib::Client> TestClient::connect() const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    if (!from_.empty()) client->set_interface(from_.c_str());
+    return client;
+}
+
 HttpResult TestClient::get(const std::string& path, const std::string& token) const {
-    httplib::Client client("127.0.0.1", port_);
-    return toResult(client.Get(path, tokenHeader(token)));
+    return toResult(connect()->Get(path, tokenHeader(token)));
 }
 
 HttpResult TestClient::post(const std::string& path, const std::string& body, const std::string& token,
                             const std::string& contentType) const {
-    httplib::Client client("127.0.0.1", port_);
-    return toResult(client.Post(path, tokenHeader(token), body, contentType));
+    return toResult(connect()->Post(path, tokenHeader(token), body, contentType));
 }
 
 HttpResult TestClient::login(const std::string& email, const std::string& password) const {
@@ -71,6 +78,8 @@ Config testConfig(const std::filesystem::path& dataDir) {
     config.latestVersion = "1.8.5";
     config.argon2Passes = 1;
     config.argon2MemoryKiB = 64;
+    // Tests sign many players up from one address.
+    config.registrationBackoff.freeFailures = 1'000;
     return config;
 }
 
@@ -87,6 +96,39 @@ TestBackend::TestBackend(const std::function<void(Config&)>& adjust) : nowMs_(sy
 TestBackend::~TestBackend() {
     server_->stop();
     thread_.join();
+}
+
+const std::vector<std::string> kCheapHashing = {"--argon2-passes", "1", "--argon2-memory-kib", "64"};
+
+BackendProcess::BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs)
+    : port_(testing_support::freeLoopbackPort()) {
+    std::vector<std::string> args = {QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
+                                     "--data-dir", dataDir.string(), "--latest-version", "1.8.5"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    pid_ = testing_support::spawnProcess(args, "/dev/null");
+    EXPECT_GT(pid_, 0);
+    for (int i = 0; i < 500 && client().get("/health").status != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+BackendProcess::~BackendProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    testing_support::waitForExit(pid_);
+}
+
+std::int64_t BackendProcess::peakMemoryBytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+int BackendProcess::signalAndWait(int signal) {
+    ::kill(pid_, signal);
+    const int status = testing_support::waitForExit(pid_);
+    pid_ = 0;
+    return status;
 }
 
 } // namespace quorzy::backend::test

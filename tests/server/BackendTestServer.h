@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers: a temporary folder, a real quorzy-backend running in-process on a free loopback port with a
-// clock the test can move, and a small JSON client for it.
+// clock the test can move, the real binary as a child process, and a small JSON client for either.
 
 #include "server/backend/BackendServer.h"
 
@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace quorzy::backend::test {
 
@@ -39,7 +41,8 @@ struct HttpResult {
 // Talks to a server on 127.0.0.1:port.
 class TestClient {
 public:
-    explicit TestClient(int port) : port_(port) {}
+    // `from`: the loopback address the client connects from (any of 127.0.0.0/8), as another player would.
+    explicit TestClient(int port, std::string from = "") : port_(port), from_(std::move(from)) {}
     HttpResult get(const std::string& path, const std::string& token = "") const;
     HttpResult post(const std::string& path, const std::string& body, const std::string& token = "",
                     const std::string& contentType = "application/json") const;
@@ -52,10 +55,14 @@ public:
     HttpResult login(const std::string& email, const std::string& password = "secret-123") const;
 
 private:
+    std::unique_ptr<httplib::Client> connect() const;
+
     int port_;
+    std::string from_;
 };
 
-// Cheap Argon2id so the suite stays fast; every other setting is the production default.
+// Cheap Argon2id so the suite stays fast and sign-ups without a throttle; every other setting is the
+// production default.
 Config testConfig(const std::filesystem::path& dataDir);
 
 class TestBackend {
@@ -75,5 +82,29 @@ private:
     std::unique_ptr<BackendServer> server_;
     std::thread thread_;
 };
+
+// quorzy-backend started as a child on a free loopback port; killed with SIGKILL if still running at the end.
+class BackendProcess {
+public:
+    BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs);
+    ~BackendProcess();
+    BackendProcess(const BackendProcess&) = delete;
+    BackendProcess& operator=(const BackendProcess&) = delete;
+
+    TestClient client() const { return TestClient(port_); }
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // The most memory the process has held so far (VmHWM), in bytes.
+    std::int64_t peakMemoryBytes() const;
+    // Sends the signal and returns the exit status (or the killing signal, negated).
+    int signalAndWait(int signal);
+
+private:
+    int port_;
+    pid_t pid_ = 0;
+};
+
+// Cheap Argon2id for the child process.
+extern const std::vector<std::string> kCheapHashing;
 
 } // namespace quorzy::backend::test

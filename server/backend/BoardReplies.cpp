@@ -1,0 +1,67 @@
+#include "server/backend/BoardReplies.h"
+
+#include "server/backend/Boards.h"
+
+#include <algorithm>
+
+namespace quorzy::backend {
+
+namespace {
+
+nlohmann::json boardRow(const BoardEndpoints& endpoints, const BoardEntry& entry) {
+    // Players have one name; the game shows it as "name" and matches its own row by "username".
+    nlohmann::json row = {{"name", entry.username}, {endpoints.scoreMember, entry.score}};
+    if (endpoints.board == Board::Quorzy) row["username"] = entry.username;
+    return row;
+}
+
+} // namespace
+
+BoardReplies::BoardReplies(Storage& storage) : storage_(storage) {}
+
+ApiResult<Reply> BoardReplies::read(Board board) {
+    Slot& s = slot(board);
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.built) return Reply{200, s.built->body, "application/json", {}};
+        generation = s.generation;
+    }
+    const BoardEndpoints& endpoints = boardEndpoints(board);
+    auto entries = storage_.topScores(board, endpoints.size);
+    if (!entries) return internalError(entries.error());
+    nlohmann::json rows = nlohmann::json::array();
+    for (const BoardEntry& entry : *entries) rows.push_back(boardRow(endpoints, entry));
+    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump()});
+    std::lock_guard lock(s.mutex);
+    if (s.generation == generation) s.built = built;
+    return Reply{200, built->body, "application/json", {}};
+}
+
+void BoardReplies::scoreRaised(Board board, std::int64_t accountId, std::int64_t score) {
+    Slot& s = slot(board);
+    std::lock_guard lock(s.mutex);
+    if (!s.built) {
+        ++s.generation;
+        return;
+    }
+    const std::vector<BoardEntry>& rows = s.built->entries;
+    // Below a full board's last row (equal scores rank by who reached them first) nothing shows.
+    const bool onBoard = std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == accountId; });
+    const bool full = rows.size() >= static_cast<std::size_t>(boardEndpoints(board).size);
+    if (onBoard || !full || score > rows.back().score) invalidate(s);
+}
+
+void BoardReplies::accountRemoved() {
+    for (Slot* s : {&mega_, &quorzy_}) {
+        std::lock_guard lock(s->mutex);
+        invalidate(*s);
+    }
+}
+
+void BoardReplies::invalidate(Slot& s) {
+    s.built.reset();
+    ++s.generation;
+}
+
+} // namespace quorzy::backend
