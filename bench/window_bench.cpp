@@ -34,8 +34,8 @@ void windowAtSixtyFps(benchmark::State& state, bool accelerated) {
         options.invincible = true;
         engine::Log bootLog;
         engine::WindowConfig config;
-        config.width = 1920;
-        config.height = 1080;
+        config.placement.width = 1920;
+        config.placement.height = 1080;
         config.assetDir = quorzy::app::assetDirectory();
         config.cacheDir = quorzy::app::cacheDirectory();
         config.accelerated = accelerated;

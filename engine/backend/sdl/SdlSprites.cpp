@@ -80,7 +80,7 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
         // translucent one takes the blender's fast path, instead of converting every pixel every frame.
         const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
-        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : SDL_PIXELFORMAT_ARGB8888;
+        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : Uint32{SDL_PIXELFORMAT_ARGB8888};
         if (window != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
             if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface.get(), want, 0)) surface.reset(converted);
     }
