@@ -31,7 +31,8 @@ ApiResult<Reply> BoardReplies::read(Board board) {
     auto entries = storage_.topScores(board, endpoints.size);
     if (!entries) return internalError(entries.error());
     nlohmann::json rows = nlohmann::json::array();
-    for (const BoardEntry& entry : *entries) rows.push_back(boardRow(endpoints, entry));
+    for (const BoardEntry& entry : *entries)
+        rows.push_back(boardRow(endpoints, entry));
     auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump()});
     std::lock_guard lock(s.mutex);
     if (s.generation == generation) s.built = built;
@@ -47,7 +48,8 @@ void BoardReplies::scoreRaised(Board board, std::int64_t accountId, std::int64_t
     }
     const std::vector<BoardEntry>& rows = s.built->entries;
     // Below a full board's last row (equal scores rank by who reached them first) nothing shows.
-    const bool onBoard = std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == accountId; });
+    const bool onBoard =
+        std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == accountId; });
     const bool full = rows.size() >= static_cast<std::size_t>(boardEndpoints(board).size);
     if (onBoard || !full || score > rows.back().score) invalidate(s);
 }

@@ -13,7 +13,7 @@
 namespace quorzy::backend {
 
 class BoardReplies {
-public:
+  public:
     explicit BoardReplies(Storage& storage);
 
     ApiResult<Reply> read(Board board);
@@ -22,7 +22,7 @@ public:
     // After an account was deleted: its rows leave both boards.
     void accountRemoved();
 
-private:
+  private:
     struct Built {
         std::vector<BoardEntry> entries;
         std::string body;

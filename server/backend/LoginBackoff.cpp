@@ -51,10 +51,14 @@ void LoginBackoff::succeeded(std::string_view account, std::string_view address)
     if (provenAtMs_.size() >= kMaxProven) {
         std::vector<std::int64_t> times;
         times.reserve(provenAtMs_.size());
-        for (const auto& [key, at] : provenAtMs_) times.push_back(at);
-        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+        for (const auto& [key, at] : provenAtMs_)
+            times.push_back(at);
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                         times.end());
         const std::int64_t median = times[times.size() / 2];
-        std::erase_if(provenAtMs_, [&](const auto& item) { return item.second <= median || now - item.second >= kProvenForMs; });
+        std::erase_if(provenAtMs_, [&](const auto& item) {
+            return item.second <= median || now - item.second >= kProvenForMs;
+        });
     }
     provenAtMs_[pair] = now;
 }

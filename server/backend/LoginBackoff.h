@@ -18,7 +18,7 @@
 namespace quorzy::backend {
 
 class LoginBackoff {
-public:
+  public:
     // perAccount governs both the per-address count on an account and the account's own count.
     LoginBackoff(FailureCounter::Policy perAccount, FailureCounter::Policy perAddress, Clock clock);
 
@@ -30,7 +30,7 @@ public:
     // that guesses at others.
     void succeeded(std::string_view account, std::string_view address);
 
-private:
+  private:
     bool proven(const std::string& pair, std::int64_t now);
 
     Clock clock_;
