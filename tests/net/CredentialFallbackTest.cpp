@@ -2,6 +2,8 @@
 // in the log or on disk. Its own test binary, so libsecret has not met a bus before the variables go.
 #include "engine/backend/secret/SecretCredentialStore.h"
 #include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Subreaper.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,26 @@ TEST(NetCredentialFallback, WithoutDBusKeepsValuesInMemoryWithOneLogLine) {
         if (const char* path = std::getenv(dir); path && *path) {
             EXPECT_FALSE(anyFileHolds(path, secret)) << dir;
         }
+}
+
+// With an X display but no bus, libsecret would autolaunch one; the store must not ask it at all.
+TEST(NetCredentialFallback, WithADisplayButNoBusNoneIsLaunched) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X display of scripts/test-env";
+    ASSERT_TRUE(testing_support::becomeSubreaper());
+    testing_support::TempDir runtime; // no bus socket in it
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    engine::Log log;
+    log.setEcho(false);
+    engine::SecretCredentialStore store(log, "test-profile");
+    store.set("Token", "no-bus-token");
+    EXPECT_EQ(store.get("Token"), "no-bus-token");
+    EXPECT_TRUE(store.inMemory());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("in memory for this run only"), std::string::npos);
+    const auto launched = testing_support::childrenOfThisProcess();
+    testing_support::endChildren(launched);
+    EXPECT_TRUE(launched.empty()) << "a bus daemon was launched";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Headless runs of the real game against an answering backend: each reply is seen a fixed game time after
 // its request however fast or slow the server is, replies still on their way at the last frame are let
 // in before the dump, and the same seed, script and replies give the same dump, bit for bit.
+#include "engine/backend/curl/CurlWebClient.h"
+#include "engine/platform/FixedLatencyWebClient.h"
 #include "tests/net/RecordingServer.h"
 #include "tests/support/GameRun.h"
 
@@ -73,6 +75,26 @@ TEST(HeadlessBackend, RepliesOnTheirWayAtTheLastFrameAreInTheDumpAndRunsRepeatEx
     EXPECT_GT(a.dump["time"].get<double>(), 1.7) << "the run went on until the replies were in";
     EXPECT_TRUE(a.dump.dump() == b.dump.dump()) << "two runs, two different dumps";
     EXPECT_EQ(server.seen().size(), 6u) << "each run: peanuts, connectivity check, score";
+}
+
+TEST(HeadlessBackend, AReplyThatNeverComesFailsOnceTheTimeOutHasPassed) {
+    net_test::SilentListener silent; // takes the connection, never answers
+    double now = 0;
+    engine::FixedLatencyWebClient web(std::make_unique<engine::CurlWebClient>(), [&now] { return now; }, 0.5,
+                                      std::chrono::milliseconds(300));
+    engine::HttpRequest get;
+    get.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
+    const auto id = web.send(get);
+    now = 0.49;
+    web.poll();
+    EXPECT_EQ(web.reply(id).outcome, engine::RequestOutcome::InProgress) << "not due yet";
+    EXPECT_EQ(web.pending(), 1u);
+    now = 0.5;
+    web.poll(); // due: waits in real time, up to the time-out
+    EXPECT_EQ(web.reply(id).outcome, engine::RequestOutcome::ConnectionError);
+    EXPECT_NE(web.reply(id).error.find("no reply within 300 ms"), std::string::npos) << web.reply(id).error;
+    EXPECT_EQ(web.pending(), 0u);
+    web.release(id);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/backend/sdl/SdlCanvas.h"
 #include "engine/backend/sdl/SdlEvents.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SessionBus.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -170,6 +171,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto impl = std::make_unique<Impl>(log);
+    preventSessionBusAutolaunch(); // SDL's video start connects to the session bus
     if (SDL_InitSubSystem(kSubsystems) != 0) return sdlError("SDL_Init");
     impl->sdl = true;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)

@@ -1,6 +1,7 @@
 #include "engine/backend/secret/SecretCredentialStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SessionBus.h"
 
 #include <libsecret/secret.h>
 
@@ -34,6 +35,12 @@ std::string consume(GError* error) {
 
 } // namespace
 
+bool SecretCredentialStore::useService() {
+    // Asking libsecret without a known bus would autolaunch one.
+    if (!inMemory_ && !sessionBusKnown()) fallBack("no D-Bus session bus");
+    return !inMemory_;
+}
+
 void SecretCredentialStore::fallBack(const std::string& why) {
     inMemory_ = true;
     log_.line("Credential store: no Secret Service (" + why +
@@ -41,7 +48,7 @@ void SecretCredentialStore::fallBack(const std::string& why) {
 }
 
 std::string SecretCredentialStore::get(std::string_view key) {
-    if (!inMemory_) {
+    if (useService()) {
         GError* error = nullptr;
         const std::string k(key);
         gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(),
@@ -57,7 +64,7 @@ std::string SecretCredentialStore::get(std::string_view key) {
 }
 
 void SecretCredentialStore::set(std::string_view key, std::string_view value) {
-    if (!inMemory_) {
+    if (useService()) {
         GError* error = nullptr;
         const std::string k(key), v(value), label = "Quorzy Mellox " + k + " (" + profile_ + ")";
         secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr,
@@ -69,7 +76,7 @@ void SecretCredentialStore::set(std::string_view key, std::string_view value) {
 }
 
 void SecretCredentialStore::remove(std::string_view key) {
-    if (!inMemory_) {
+    if (useService()) {
         GError* error = nullptr;
         const std::string k(key);
         secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(),

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop credential store: the Secret Service (gnome-keyring, KWallet) through libsecret, one item
 // per key in the default collection, scoped to one profile (the game's data folder) so separate data
-// folders keep separate logins. When no Secret Service answers, the values are kept in memory for
-// this run only and one line says so; they are never written anywhere else or logged.
+// folders keep separate logins. When no Secret Service answers, or no D-Bus session bus is known (one is
+// never autolaunched), the values are kept in memory for this run only and one line says so; they are
+// never written anywhere else or logged.
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/MemoryCredentialStore.h"
 
@@ -24,6 +25,8 @@ class SecretCredentialStore final : public CredentialStore {
     bool inMemory() const { return inMemory_; }
 
   private:
+    // Whether to ask the Secret Service; false once in memory, or when no session bus is known.
+    bool useService();
     // Switches to memory for the rest of the run; `why` holds no secret.
     void fallBack(const std::string& why);
 
