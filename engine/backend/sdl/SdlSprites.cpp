@@ -75,12 +75,19 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
         if (!surface) return nullptr;
         rasters_.store(file, name, w, h, *surface);
     }
+    if (exactSize_ && (surface->w != w || surface->h != h)) {
+        // Stretched once here rather than on every frame it is drawn.
+        SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        SdlPtr<SDL_Surface> sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (argb && sized && SDL_SoftStretchLinear(argb.get(), nullptr, sized.get(), nullptr) == 0)
+            surface = std::move(sized);
+    }
     opaque = everyPixelOpaque(*surface);
     if (exactSize_) {
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
         // translucent one takes the blender's fast path, instead of converting every pixel every frame.
         const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
-        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : SDL_PIXELFORMAT_ARGB8888;
+        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : Uint32{SDL_PIXELFORMAT_ARGB8888};
         if (window != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
             if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface.get(), want, 0)) surface.reset(converted);
     }
