@@ -38,15 +38,6 @@ b2AABB grown(b2AABB box, float by) {
     return box;
 }
 
-bool isAncestor(const Object& ancestor, const Object& object) {
-    for (const Object* p = object.parent(); p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
-// Colliders of one object, or of an object and its descendants, make up one thing.
-bool related(const Object& x, const Object& y) { return &x == &y || isAncestor(x, y) || isAncestor(y, x); }
-
 // Box2D's overlap test counts shapes this close (past their radii) as touching.
 constexpr float kOverlapSlack = 10.0f * b2_epsilon;
 
@@ -267,14 +258,14 @@ void OverlapPass::consider(const Querier& q, std::size_t index) {
     // Box2D reported a pair only when a dynamic body took part: a trigger rode one, a solid did not.
     if (!e.trigger && !q.sensor && q.entry == npos && q.dynamic) {
         if (e.nearStep != step_ && b2TestOverlap(e.box, grown(q.box, kNearMargin)) &&
-            !related(e.collider->object(), q.collider->object())) {
+            !partsOfOneThing(e.collider->object(), q.collider->object())) {
             e.nearStep = step_;
             near_.push_back(e.collider);
         }
     }
     if (!e.trigger && q.entry == npos && !q.dynamic) return;
     if (!b2TestOverlap(e.box, q.box)) return;
-    if (related(e.collider->object(), q.collider->object())) return;
+    if (partsOfOneThing(e.collider->object(), q.collider->object())) return;
     const bool sensor = e.trigger || q.sensor;
     if (!touching(shapes_[index].shape(), e.xf, *q.shape, *q.xf, sensor)) return;
     found(*q.collider, *e.collider, sensor);

@@ -17,12 +17,6 @@ Collider& colliderOf(b2Fixture* fixture) {
     return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
 }
 
-bool isAncestor(const Object& ancestor, const Object& object) {
-    for (const Object* p = object.parent(); p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
 // A stand-in's contacts are the overlap pass's to report.
 bool onStandIn(b2Contact* contact) {
     return !colliderOf(contact->GetFixtureA()).state().owner || !colliderOf(contact->GetFixtureB()).state().owner;
@@ -45,16 +39,22 @@ public:
         if (onStandIn(contact)) return;
         pairs_.end(colliderOf(contact->GetFixtureA()), colliderOf(contact->GetFixtureB()));
     }
-    // Colliders of one object, or of an object and its descendants, make up one thing.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        const Object& x = colliderOf(a).object();
-        const Object& y = colliderOf(b).object();
-        return &x != &y && !isAncestor(x, y) && !isAncestor(y, x);
+        return !partsOfOneThing(colliderOf(a).object(), colliderOf(b).object());
     }
 
 private:
     ContactPairs& pairs_;
 };
+
+bool partsOfOneThing(const Object& x, const Object& y) {
+    const auto isAncestor = [](const Object& ancestor, const Object& object) {
+        for (const Object* p = object.parent(); p; p = p->parent())
+            if (p == &ancestor) return true;
+        return false;
+    };
+    return &x == &y || isAncestor(x, y) || isAncestor(y, x);
+}
 
 Pose objectPose(const Object& object) {
     const Vec3 p = object.position();

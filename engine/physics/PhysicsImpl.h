@@ -25,6 +25,9 @@ struct Pose {
 
 Pose objectPose(const Object& object);
 
+// Colliders of one object, or of an object and its descendants, make up one thing and never touch.
+bool partsOfOneThing(const Object& x, const Object& y);
+
 // The RigidBody fields a body was last built or updated from.
 struct BodySettings {
     BodyType type = BodyType::Dynamic;

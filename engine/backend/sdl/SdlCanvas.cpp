@@ -30,6 +30,8 @@ Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, co
       sprites_(renderer, assetDir / "sprites", RasterCache(cacheDir.empty() ? cacheDir : cacheDir / "sprites"), log),
       text_(renderer, assetDir, log) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 bool Canvas::visible(const DrawCommand& c) const {
@@ -90,7 +92,11 @@ void Canvas::sprite(const DrawCommand& c) {
     const int sx = static_cast<int>(std::lround(static_cast<float>(tw) * u0));
     const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * (u0 + fill))) - sx;
     const SDL_Rect src{c.flipX ? tw - sx - sw : sx, 0, sw, th};
-    const SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
+    SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
+    // Rasterised at the size drawn (within a pixel): the software renderer copies it pixel for pixel
+    // instead of scaling it, when the rect is snapped to whole pixels of the texture's own size.
+    if (software_ && c.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 && std::abs(static_cast<float>(th) - c.h) < 1)
+        dst = {std::round(c.x), std::round(c.y), static_cast<float>(sw), static_cast<float>(th)};
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
     copy(texture, &src, dst, c.rotation, centre, c.flipX);

@@ -28,6 +28,7 @@ class Canvas {
               bool flipX);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     SpriteCache sprites_;
     TextCache text_;
 };

@@ -75,6 +75,13 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
         if (!surface) return nullptr;
         rasters_.store(file, name, w, h, *surface);
     }
+    if (exactSize_ && (surface->w != w || surface->h != h)) {
+        // Stretched once here rather than on every frame it is drawn.
+        SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        SdlPtr<SDL_Surface> sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (argb && sized && SDL_SoftStretchLinear(argb.get(), nullptr, sized.get(), nullptr) == 0)
+            surface = std::move(sized);
+    }
     opaque = everyPixelOpaque(*surface);
     if (exactSize_) {
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
