@@ -34,7 +34,9 @@ TEST(SdlImageDecoder, DecodesAPictureAndRefusesOtherBytes) {
     EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
 
     const std::string png = twoPixelPng();
-    for (const std::string& bad : {std::string(), std::string("{\"not\": \"a picture\"}"), png.substr(0, png.size() / 2)}) {
+    // "<svg" leaked in the SVG loader: only PNG and JPEG bytes reach a loader.
+    for (const std::string& bad : {std::string(), std::string("{\"not\": \"a picture\"}"), png.substr(0, png.size() / 2),
+                                   std::string("<svg")}) {
         SCOPED_TRACE(bad.size());
         EXPECT_FALSE(decoder.decode(bad));
     }

@@ -17,6 +17,12 @@ Result<Image> SdlImageDecoder::decode(std::string_view bytes) const {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Error{"no image data"};
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return Error{SDL_GetError()};
+    // Bytes from the network go only to the PNG and JPEG loaders: the others (SVG above all) leak or worse
+    // on malformed input, and no download needs them.
+    if (!IMG_isPNG(source) && !IMG_isJPG(source)) {
+        SDL_RWclose(source);
+        return Error{"not a PNG or JPEG picture"};
+    }
     sdl::SdlPtr<SDL_Surface> loaded(IMG_Load_RW(source, 1));
     if (!loaded) return Error{std::string("not a picture: ") + IMG_GetError()};
     if (loaded->w > kMaxSide || loaded->h > kMaxSide) return Error{"picture too large"};
