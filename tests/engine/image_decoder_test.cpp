@@ -53,10 +53,12 @@ TEST(SdlImageDecoder, DecodesPngAndJpegAndRefusesOtherBytes) {
     EXPECT_EQ(jpeg->height, 1);
 
     const std::string png = twoPixels(Format::Png);
-    // "<svg" leaked in the SVG loader; the JPEG claiming 5000 x 5000 was decoded whole before its size was
-    // checked (30000 x 30000 asked for 2.7 GB).
+    // "<svg" leaked in the SVG loader, and so did a JPEG header followed by "<svg" (the loader guessed
+    // SVG); the JPEG claiming 5000 x 5000 was decoded whole before its size was checked (30000 x 30000
+    // asked for 2.7 GB).
+    const std::string jpegHeaderThenSvg = std::string("\xff\xd8\xff\xc1\x00\x08\x08\x00\x01\x00\x01\x01") + "<svg";
     for (const std::string& bad : {std::string(), std::string("{\"not\": \"a picture\"}"), png.substr(0, png.size() / 2),
-                                   std::string("<svg"), jpegClaiming(5000, 5000)}) {
+                                   std::string("<svg"), jpegHeaderThenSvg, jpegClaiming(5000, 5000)}) {
         SCOPED_TRACE(bad.substr(0, 16));
         EXPECT_FALSE(decoder.decode(bad));
     }

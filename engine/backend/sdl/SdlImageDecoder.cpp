@@ -24,8 +24,10 @@ Result<Image> SdlImageDecoder::decode(std::string_view bytes) const {
     if (declared->width > kMaxSide || declared->height > kMaxSide) return Error{"picture too large"};
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return Error{SDL_GetError()};
-    const char* type = declared->format == PictureSize::Format::Png ? "PNG" : "JPG";
-    sdl::SdlPtr<SDL_Surface> loaded(IMG_LoadTyped_RW(source, 1, type));
+    // The format's own loader: IMG_Load would guess again and may still pick another one.
+    sdl::SdlPtr<SDL_Surface> loaded(declared->format == PictureSize::Format::Png ? IMG_LoadPNG_RW(source)
+                                                                                 : IMG_LoadJPG_RW(source));
+    SDL_RWclose(source);
     if (!loaded) return Error{std::string("not a picture: ") + IMG_GetError()};
     sdl::SdlPtr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return Error{SDL_GetError()};
