@@ -83,8 +83,15 @@ void Preferences::loadFile() {
     if (!in) return; // a fresh install: every key reads as its default
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
+    // Saved values nest a level or two; writing back a deeper file would recurse once per level.
+    constexpr int kMaxDepth = 64;
+    bool tooDeep = false;
+    const auto depthCheck = [&tooDeep](int depth, nlohmann::json::parse_event_t, const nlohmann::json&) {
+        tooDeep = tooDeep || depth > kMaxDepth;
+        return true;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), depthCheck, false);
+    if (!tooDeep && !parsed.is_discarded() && parsed.is_object()) {
         values_ = std::move(parsed);
         return;
     }
