@@ -47,8 +47,11 @@ TEST(Preferences, ValuesSurviveAReopenAndTypesAreKeptApart) {
 }
 
 TEST(Preferences, ACorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
-    for (const char* content : {"{\"mode\": \"megam", "[1, 2, 3]", "\x01\x02 not json", ""}) {
-        SCOPED_TRACE(content);
+    // An object nesting 200,000 arrays loaded, and the next save overflowed the stack writing it back.
+    const std::string deep = "{\"a\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    for (const std::string& content : {std::string("{\"mode\": \"megam"), std::string("[1, 2, 3]"),
+                                       std::string("\x01\x02 not json"), std::string(), deep}) {
+        SCOPED_TRACE(content.substr(0, 20));
         TempDir dir;
         std::ofstream(dir.path() / "prefs.json") << content;
         engine::Log log;

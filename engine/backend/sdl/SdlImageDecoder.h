@@ -1,5 +1,5 @@
 #pragma once
-// Decodes downloaded pictures (PNG, JPEG and the other formats SDL_image reads) into RGBA pixels.
+// Decodes downloaded pictures (PNG and JPEG; other formats are refused) into RGBA pixels.
 #include "engine/platform/Image.h"
 
 namespace engine {
