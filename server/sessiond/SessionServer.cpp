@@ -156,7 +156,9 @@ bool SessionServer::open(std::string& error) {
         error = "could not bind UDP " + impl_->config.host + ":" + std::to_string(impl_->config.port);
         return false;
     }
-    impl_->host->maximumPacketSize = kMaxDatagram;
+    // ENet refuses to reassemble anything larger (the sender only jams its own connection with it); what
+    // lies between the two limits is dropped and logged here.
+    impl_->host->maximumPacketSize = 4 * kMaxDatagram;
     return true;
 }
 
