@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace net {
 
@@ -60,13 +61,14 @@ public:
     const std::map<std::uint16_t, NetworkedString*>& properties() const { return properties_; }
 
 protected:
-    template <class Payload> void handleRpc(wire::Rpc<Payload> rpc, std::function<void(const Payload&, RpcInfo)> handler) {
+    template <class Payload>
+    void handleRpc(wire::Rpc<Payload> rpc, std::type_identity_t<std::function<void(const Payload&, RpcInfo)>> handler) {
         rpcHandlers_[rpc.number] = [handler = std::move(handler)](wire::ByteView payload, RpcInfo info) {
             if (auto decoded = Payload::decode(payload)) handler(*decoded, info);
         };
     }
     // Sends by the RPC's rule (wire/RpcCatalogue.h): who may send it, who runs it, whether it runs here.
-    template <class Payload> RpcResult sendRpc(wire::Rpc<Payload> rpc, const Payload& payload) {
+    template <class Payload> RpcResult sendRpc(wire::Rpc<Payload> rpc, const std::type_identity_t<Payload>& payload) {
         return sendRpcBytes(rpc.component, rpc.number, payload.encode());
     }
 
