@@ -14,13 +14,14 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
 
 const char* sessionUsage() {
     return "usage: quorzy-sessiond [--listen HOST:PORT] [--peer-timeout-ms N] [--join-timeout-ms N]\n"
-           "                       [--max-peers N] [--message-rate N] [--message-burst N]\n"
+           "                       [--max-peers N] [--message-rate N] [--message-burst N] [--tick-us N]\n"
            "  --listen HOST:PORT     UDP address (default 127.0.0.1:47801; port 0 picks a free one)\n"
            "  --peer-timeout-ms N    a peer that stops answering leaves its room after N ms (default 5000)\n"
            "  --join-timeout-ms N    a peer that joins no room within N ms is disconnected (default 5000)\n"
            "  --max-peers N          connections at once, at most 4095 (default 4095)\n"
            "  --message-rate N       game messages per second a peer may send; more are dropped (default 400)\n"
-           "  --message-burst N      messages a peer may send at once above the rate (default 800)\n";
+           "  --message-burst N      messages a peer may send at once above the rate (default 800)\n"
+           "  --tick-us N            under load, serve the socket once every N microseconds (default 1000)\n";
 }
 
 bool parseSessionConfig(const std::vector<std::string>& args, SessionConfig& c, std::string& error) {
@@ -46,6 +47,8 @@ bool parseSessionConfig(const std::vector<std::string>& args, SessionConfig& c, 
             good = parseNumber(v, c.joinTimeoutMs) && c.joinTimeoutMs >= 100;
         } else if (flag == "--max-peers") {
             good = parseNumber(v, c.maxPeers) && c.maxPeers >= 1 && c.maxPeers <= 4095;
+        } else if (flag == "--tick-us") {
+            good = parseNumber(v, c.tickMicros) && c.tickMicros >= 0 && c.tickMicros <= 20000;
         } else if (flag == "--message-rate") {
             good = parseNumber(v, c.messageRate) && c.messageRate > 0;
         } else if (flag == "--message-burst") {

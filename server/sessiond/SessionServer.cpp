@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace quorzy::sessiond {
@@ -21,6 +22,7 @@ double secondsNow() {
 
 // Over-limit drops are counted and logged once a second per peer, so a flood cannot flood the log.
 constexpr double kDropLogInterval = 1.0;
+constexpr int kSocketBuffer = 8 << 20;
 
 } // namespace
 
@@ -159,6 +161,10 @@ bool SessionServer::open(std::string& error) {
     // ENet refuses to reassemble anything larger (the sender only jams its own connection with it); what
     // lies between the two limits is dropped and logged here.
     impl_->host->maximumPacketSize = 4 * kMaxDatagram;
+    // Thousands of peers send in bursts; a few milliseconds without service must not overflow the socket
+    // (a lost datagram costs a retransmission, tens of milliseconds). The kernel caps this at rmem_max.
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
     return true;
 }
 
@@ -167,18 +173,28 @@ std::uint16_t SessionServer::port() const { return impl_->host ? impl_->host->ad
 void SessionServer::run(const std::atomic<bool>& stop) {
     ENetHost* host = impl_->host;
     double lastIdleCheck = secondsNow();
+    const double tick = impl_->config.tickMicros / 1e6;
+    bool busy = false;
     while (!stop.load(std::memory_order_relaxed)) {
+        // Each service call walks every peer slot twice, so under load it runs once a tick and serves
+        // everything that arrived meanwhile (also sending acks and relays to one peer in one datagram).
+        // Idle, it sleeps until a datagram comes.
+        const double tickStart = secondsNow();
         ENetEvent event;
-        int got = enet_host_service(host, &event, 50);
+        int got = enet_host_service(host, &event, busy ? 0 : 50);
+        busy = got > 0;
         while (got > 0) {
             impl_->handle(event);
             got = enet_host_check_events(host, &event);
         }
-        // Relays queued while handling go out now, not at the next wait.
-        enet_host_flush(host);
         if (secondsNow() - lastIdleCheck > 0.25) {
             impl_->dropIdle();
             lastIdleCheck = secondsNow();
+        }
+        if (busy) {
+            enet_host_flush(host);
+            const double rest = tickStart + tick - secondsNow();
+            if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         }
     }
     impl_->deliver(impl_->rooms.endAll());
