@@ -1,0 +1,244 @@
+// Load for quorzy-sessiond from a separate process: it starts the server (one thread, so one core),
+// fills it with two-player rooms whose players each send 30 score RPCs a second to the other, and reports
+// the relay latency from send to arrival (p50, p99, max) and the server's CPU use.
+//
+//   sessiond-load [--rooms 2000] [--rate 30] [--seconds 10] [--threads 2] [--server PATH]
+#include "engine/net/wire/GameMessages.h"
+#include "engine/net/wire/RpcCatalogue.h"
+#include "engine/net/wire/SessionMessages.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace net::wire;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Options {
+    int rooms = 2000;
+    double rate = 30;
+    double seconds = 10;
+    int threads = 2;
+    int tickMicros = 1000;
+    std::uint16_t port = 47890;
+    std::string server = QUORZY_SESSIOND_BINARY;
+};
+
+struct Player {
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool joined = false;
+    double nextSend = 0;
+};
+
+// One thread's share of the rooms, on an ENet host of its own.
+struct Shard {
+    int firstRoom = 0;
+    int rooms = 0;
+    ENetHost* host = nullptr;
+    std::vector<Player> players; // room r: players[2r] hosts, players[2r + 1] joins
+    std::vector<std::int64_t> latencies;
+    long sent = 0;
+    long received = 0;
+    int joinedCount = 0;
+};
+
+Bytes scoreRpc(std::int32_t stamp) {
+    const RpcFrame frame{{NetworkId::of(1, 1), kNetworkCharacterComponent, 1}, PlayerScore{stamp}.encode()};
+    return Forward{kAllPeers, frame.encode()}.encode();
+}
+
+void send(ENetPeer* peer, const Bytes& datagram) {
+    enet_peer_send(peer, kReliableChannel, enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
+}
+
+void handle(Shard& shard, const ENetEvent& event, bool measuring) {
+    auto& player = shard.players[reinterpret_cast<std::uintptr_t>(event.peer->data)];
+    const auto index = reinterpret_cast<std::uintptr_t>(event.peer->data);
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        player.connected = true;
+        const int room = shard.firstRoom + static_cast<int>(index / 2);
+        send(event.peer, Join{.version = kProtocolVersion, .mode = JoinMode::AutoHostOrClient, .maxPlayers = 2,
+                              .sessionName = "load" + std::to_string(room)}
+                             .encode());
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        const ByteView data(event.packet->data, event.packet->dataLength);
+        const auto kind = peekKind(data);
+        if (kind == Kind::Accepted) {
+            player.joined = true;
+            ++shard.joinedCount;
+        } else if (kind == Kind::Relayed && measuring) {
+            const auto relayed = Relayed::decode(data);
+            if (relayed) {
+                const auto frame = RpcFrame::decode(relayed->message);
+                if (frame) {
+                    const std::int32_t stamp = PlayerScore::decode(frame->payload)->score;
+                    const auto now = static_cast<std::int32_t>(nowMicros() & 0x7FFFFFFF);
+                    shard.latencies.push_back((now - stamp) & 0x7FFFFFFF);
+                    ++shard.received;
+                }
+            }
+        }
+        enet_packet_destroy(event.packet);
+    }
+}
+
+void serviceAll(Shard& shard, bool measuring, int timeoutMs) {
+    ENetEvent event;
+    int got = enet_host_service(shard.host, &event, static_cast<enet_uint32>(timeoutMs));
+    while (got > 0) {
+        handle(shard, event, measuring);
+        got = enet_host_check_events(shard.host, &event);
+    }
+}
+
+void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atomic<bool>& go, std::atomic<bool>& measure,
+              std::atomic<bool>& stop) {
+    shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
+    enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+    enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = o.port;
+    shard.players.resize(static_cast<std::size_t>(shard.rooms * 2));
+    // Players arrive a batch at a time, as they would, rather than all in one instant.
+    constexpr int kBatch = 50;
+    for (std::size_t i = 0; i < shard.players.size() && !stop; ++i) {
+        shard.players[i].peer = enet_host_connect(shard.host, &address, kChannelCount, 0);
+        shard.players[i].peer->data = reinterpret_cast<void*>(i);
+        if ((i + 1) % kBatch == 0)
+            while (shard.joinedCount < static_cast<int>(i + 1) && !stop) serviceAll(shard, false, 1);
+    }
+    while (shard.joinedCount < shard.rooms * 2 && !stop) serviceAll(shard, false, 1);
+    ++ready;
+    while (!go && !stop) serviceAll(shard, false, 1);
+    const double start = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    const double interval = 1.0 / o.rate;
+    for (std::size_t i = 0; i < shard.players.size(); ++i)
+        shard.players[i].nextSend = start + interval * static_cast<double>(i % 97) / 97.0;
+    while (!stop) {
+        const bool measuring = measure.load(std::memory_order_relaxed);
+        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        for (Player& p : shard.players)
+            if (now >= p.nextSend) {
+                send(p.peer, scoreRpc(static_cast<std::int32_t>(nowMicros() & 0x7FFFFFFF)));
+                p.nextSend += interval;
+                if (measuring) ++shard.sent;
+            }
+        serviceAll(shard, measuring, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    enet_host_destroy(shard.host);
+}
+
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 13 && stat >> field; ++i) {
+    }
+    long utime = 0, stime = 0;
+    stat >> utime >> stime;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--rooms") o.rooms = std::stoi(value);
+        else if (flag == "--rate") o.rate = std::stod(value);
+        else if (flag == "--seconds") o.seconds = std::stod(value);
+        else if (flag == "--threads") o.threads = std::stoi(value);
+        else if (flag == "--port") o.port = static_cast<std::uint16_t>(std::stoi(value));
+        else if (flag == "--server") o.server = value;
+        else if (flag == "--tick-us") o.tickMicros = std::stoi(value);
+        else return false;
+    }
+    return argc % 2 == 1 && o.rooms > 0 && o.rooms <= 2047 && o.threads > 0 && o.rate > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: sessiond-load [--rooms N<=2047] [--rate MSG/S] [--seconds S] [--threads N] [--port P]\n");
+        return 2;
+    }
+    std::vector<std::string> args{o.server, "--listen", "127.0.0.1:" + std::to_string(o.port), "--peer-timeout-ms", "10000",
+                                  "--tick-us", std::to_string(o.tickMicros)};
+    std::vector<char*> argvServer;
+    for (auto& a : args) argvServer.push_back(a.data());
+    argvServer.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    if (posix_spawn(&server, argvServer[0], &actions, nullptr, argvServer.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", o.server.c_str());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    enet_initialize();
+
+    std::vector<Shard> shards(static_cast<std::size_t>(o.threads));
+    for (int t = 0, room = 0; t < o.threads; ++t) {
+        shards[t].firstRoom = room;
+        shards[t].rooms = o.rooms / o.threads + (t < o.rooms % o.threads ? 1 : 0);
+        room += shards[t].rooms;
+    }
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false}, measure{false}, stop{false};
+    std::vector<std::thread> threads;
+    for (Shard& s : shards) threads.emplace_back(runShard, std::ref(s), std::cref(o), std::ref(ready), std::ref(go), std::ref(measure),
+                             std::ref(stop));
+    const auto setupUntil = Clock::now() + std::chrono::seconds(60);
+    while (ready < o.threads && Clock::now() < setupUntil) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool allIn = ready == o.threads;
+    // One second of warm-up, then the measured run.
+    go = true;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measure = true;
+    const double cpuBefore = cpuSeconds(server);
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    const double cpuUsed = cpuSeconds(server) - cpuBefore;
+    stop = true;
+    for (auto& t : threads) t.join();
+    ::kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    std::vector<std::int64_t> all;
+    long sent = 0, received = 0;
+    for (Shard& s : shards) {
+        all.insert(all.end(), s.latencies.begin(), s.latencies.end());
+        sent += s.sent;
+        received += s.received;
+    }
+    std::sort(all.begin(), all.end());
+    auto at = [&](double q) { return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * (all.size() - 1))]) / 1000.0; };
+    std::printf("rooms %d (%s), players %d, %.0f messages/s per player, %.1f s measured\n", o.rooms,
+                allIn ? "all joined" : "NOT ALL JOINED", o.rooms * 2, o.rate, o.seconds);
+    std::printf("relayed %zu messages (%.0f/s); sent %ld, received %ld\n", all.size(), static_cast<double>(all.size()) / o.seconds, sent, received);
+    std::printf("relay latency ms: p50 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.99), all.empty() ? 0.0 : all.back() / 1000.0);
+    std::printf("server CPU: %.2f cores\n", cpuUsed / o.seconds);
+    return allIn ? 0 : 1;
+}

@@ -1,0 +1,92 @@
+// Which game messages a room relays, from whom and to whom.
+#include "server/sessiond/RoomTable.h"
+
+#include "engine/net/wire/RpcCatalogue.h"
+
+namespace quorzy::sessiond {
+
+using namespace net::wire;
+
+namespace {
+
+// Decodes the message fully, so nothing malformed reaches another peer.
+std::string malformed(GameType type, const Bytes& message) {
+    auto check = [&](auto decoded) { return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error()); };
+    switch (type) {
+    case GameType::Spawn: return check(Spawn::decode(message));
+    case GameType::Despawn: return check(Despawn::decode(message));
+    case GameType::Pose: return check(Pose::decode(message));
+    case GameType::Property: return check(Property::decode(message));
+    case GameType::Rpc: return check(RpcFrame::decode(message));
+    case GameType::Scene: return check(Scene::decode(message));
+    case GameType::Data: return check(Data::decode(message));
+    }
+    return "unknown game message";
+}
+
+} // namespace
+
+RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
+    Routed routed;
+    const auto seat = seats_.find(peer);
+    if (seat == seats_.end()) return {{}, "not in a room"};
+    Room& room = rooms_.at(seat->second.roomKey);
+    const std::uint8_t sender = seat->second.playerId;
+
+    const auto type = peekGameType(forward.message);
+    if (!type) return {{}, "unknown game message"};
+    if (std::string bad = malformed(*type, forward.message); !bad.empty()) return {{}, bad};
+
+    std::vector<PeerId> to;
+    if (*type == GameType::Rpc) {
+        if (std::string bad = checkRpc(room, sender, forward, to); !bad.empty()) return {{}, bad};
+    } else {
+        if (*type != GameType::Data) {
+            if (std::string bad = checkHostMessage(room, sender, *type, forward.message); !bad.empty()) return {{}, bad};
+        }
+        if (forward.target == kAllPeers) {
+            to = room.everyoneBut(peer);
+        } else {
+            const auto& target = room.seats[forward.target];
+            if (!target || forward.target == sender) return {{}, "no such player to send to"};
+            to = {*target};
+        }
+    }
+    routed.outbox.send(std::move(to), Relayed{sender, forward.message}.encode(), *type != GameType::Pose);
+    return routed;
+}
+
+std::string RoomTable::checkHostMessage(Room& room, std::uint8_t sender, GameType type, const Bytes& message) {
+    if (sender != 0) return "only the host may spawn, despawn, move or set properties and scenes";
+    if (type == GameType::Spawn) {
+        const Spawn spawn = *Spawn::decode(message);
+        if (!room.seats[spawn.inputAuthority]) return "spawn for a player who is not in the room";
+        room.owners[spawn.id.value] = spawn.inputAuthority;
+    } else if (type == GameType::Despawn) {
+        room.owners.erase(Despawn::decode(message)->id.value);
+    }
+    return {};
+}
+
+std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, const Forward& forward,
+                                std::vector<PeerId>& to) const {
+    const RpcFrame frame = *RpcFrame::decode(forward.message);
+    const RpcRule* rule = findRpcRule(frame.header.component, frame.header.number);
+    if (!rule) return "unknown RPC";
+    const std::string name = rule->name;
+    if (!rule->validPayload(frame.payload)) return name + " with a malformed payload";
+    if (forward.target != kAllPeers) return name + " with a target of its own";
+    const NetworkId id = frame.header.object;
+    const auto owner = room.owners.find(id.value);
+    const int ownerId = id.isSceneObject() ? 0 : owner == room.owners.end() ? -1 : owner->second;
+    if (!mayCall(*rule, sender, ownerId)) return name + " from a peer without the authority to send it";
+    if (rule->targets == RpcTargets::StateAuthority) {
+        if (sender == 0) return name + " sent by the host to itself";
+        to = {*room.seats[0]};
+    } else {
+        to = room.everyoneBut(room.seats[sender]);
+    }
+    return {};
+}
+
+} // namespace quorzy::sessiond

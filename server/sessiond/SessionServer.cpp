@@ -1,0 +1,209 @@
+#include "server/sessiond/SessionServer.h"
+
+#include "server/sessiond/RateLimiter.h"
+#include "server/sessiond/SessionLog.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+namespace quorzy::sessiond {
+
+using namespace net::wire;
+
+namespace {
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Over-limit drops are counted and logged once a second per peer, so a flood cannot flood the log.
+constexpr double kDropLogInterval = 1.0;
+constexpr int kSocketBuffer = 8 << 20;
+
+} // namespace
+
+struct SessionServer::Impl {
+    struct Peer {
+        PeerId id;
+        ENetPeer* enet;
+        double connectedAt;
+        RateLimiter limiter;
+        long overLimit = 0;
+        double lastOverLimitLog = 0;
+    };
+
+    SessionConfig config;
+    ENetHost* host = nullptr;
+    RoomTable rooms;
+    std::unordered_map<PeerId, Peer> peers;
+    PeerId nextPeer = 1;
+
+    void connect(ENetPeer* enet) {
+        const PeerId id = nextPeer++;
+        const double now = secondsNow();
+        peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
+        enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        const auto timeout = static_cast<enet_uint32>(config.peerTimeoutMs);
+        enet_peer_timeout(enet, 32, timeout, timeout);
+    }
+
+    void disconnect(ENetPeer* enet) {
+        const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(enet->data));
+        if (!peers.contains(id)) return;
+        deliver(rooms.leave(id));
+        peers.erase(id);
+    }
+
+    void drop(const Peer& peer, std::string_view why) {
+        logLine("dropped a message from peer " + std::to_string(peer.id) + " (" + rooms.describe(peer.id) + "): " +
+                std::string(why));
+    }
+
+    void receive(Peer& peer, ByteView datagram) {
+        if (datagram.size() > kMaxDatagram) return drop(peer, "oversized datagram");
+        const double now = secondsNow();
+        if (!peer.limiter.allow(now)) {
+            ++peer.overLimit;
+            if (now - peer.lastOverLimitLog >= kDropLogInterval) {
+                drop(peer, "over the message rate (" + std::to_string(peer.overLimit) + " so far)");
+                peer.lastOverLimitLog = now;
+            }
+            return;
+        }
+        const auto kind = peekKind(datagram);
+        if (kind == Kind::Join) {
+            const auto join = Join::decode(datagram);
+            if (!join) return drop(peer, std::string("malformed join: ") + toString(join.error()));
+            if (rooms.seated(peer.id)) return drop(peer, "a second join");
+            const Outbox out = rooms.join(peer.id, *join);
+            if (rooms.seated(peer.id))
+                logLine("peer " + std::to_string(peer.id) + " joined " + rooms.describe(peer.id));
+            return deliver(out);
+        }
+        if (kind == Kind::Forward) {
+            const auto forward = Forward::decode(datagram);
+            if (!forward) return drop(peer, std::string("malformed forward: ") + toString(forward.error()));
+            RoomTable::Routed routed = rooms.route(peer.id, *forward);
+            if (!routed.dropped.empty()) return drop(peer, routed.dropped);
+            return deliver(routed.outbox);
+        }
+        drop(peer, "not a message a peer sends");
+    }
+
+    void deliver(const Outbox& out) {
+        for (const Outgoing& message : out.messages) {
+            const enet_uint32 flags = message.reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+            ENetPacket* packet = enet_packet_create(message.datagram.data(), message.datagram.size(), flags);
+            for (PeerId to : message.to)
+                if (auto peer = peers.find(to); peer != peers.end())
+                    enet_peer_send(peer->second.enet, message.reliable ? kReliableChannel : kUnreliableChannel, packet);
+            if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        }
+        for (PeerId id : out.disconnect)
+            if (auto peer = peers.find(id); peer != peers.end()) enet_peer_disconnect_later(peer->second.enet, 0);
+    }
+
+    // Connections that never joined a room are let go.
+    void dropIdle() {
+        const double now = secondsNow();
+        for (auto& [id, peer] : peers)
+            if (!rooms.seated(id) && now - peer.connectedAt > config.joinTimeoutMs / 1000.0 &&
+                peer.enet->state == ENET_PEER_STATE_CONNECTED) {
+                logLine("peer " + std::to_string(id) + " joined no room in time; disconnecting");
+                enet_peer_disconnect(peer.enet, 0);
+            }
+    }
+
+    void handle(const ENetEvent& event) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: connect(event.peer); break;
+        case ENET_EVENT_TYPE_DISCONNECT: disconnect(event.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+            if (auto peer = peers.find(id); peer != peers.end())
+                receive(peer->second, ByteView(event.packet->data, event.packet->dataLength));
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+};
+
+SessionServer::SessionServer(SessionConfig config) : impl_(std::make_unique<Impl>()) {
+    impl_->config = std::move(config);
+}
+
+SessionServer::~SessionServer() {
+    if (impl_->host) enet_host_destroy(impl_->host);
+}
+
+bool SessionServer::open(std::string& error) {
+    if (enet_initialize() != 0) {
+        error = "could not initialise the network library";
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, impl_->config.host.c_str()) != 0) {
+        error = "not an IP address: " + impl_->config.host;
+        return false;
+    }
+    address.port = impl_->config.port;
+    impl_->host = enet_host_create(&address, static_cast<std::size_t>(impl_->config.maxPeers), kChannelCount, 0, 0);
+    if (!impl_->host) {
+        error = "could not bind UDP " + impl_->config.host + ":" + std::to_string(impl_->config.port);
+        return false;
+    }
+    // ENet refuses to reassemble anything larger (the sender only jams its own connection with it); what
+    // lies between the two limits is dropped and logged here.
+    impl_->host->maximumPacketSize = 4 * kMaxDatagram;
+    // Thousands of peers send in bursts; a few milliseconds without service must not overflow the socket
+    // (a lost datagram costs a retransmission, tens of milliseconds). The kernel caps this at rmem_max.
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
+    return true;
+}
+
+std::uint16_t SessionServer::port() const { return impl_->host ? impl_->host->address.port : 0; }
+
+void SessionServer::run(const std::atomic<bool>& stop) {
+    ENetHost* host = impl_->host;
+    double lastIdleCheck = secondsNow();
+    const double tick = impl_->config.tickMicros / 1e6;
+    bool busy = false;
+    while (!stop.load(std::memory_order_relaxed)) {
+        // Each service call walks every peer slot twice, so under load it runs once a tick and serves
+        // everything that arrived meanwhile (also sending acks and relays to one peer in one datagram).
+        // Idle, it sleeps until a datagram comes.
+        const double tickStart = secondsNow();
+        ENetEvent event;
+        int got = enet_host_service(host, &event, busy ? 0 : 50);
+        busy = got > 0;
+        while (got > 0) {
+            impl_->handle(event);
+            got = enet_host_check_events(host, &event);
+        }
+        if (secondsNow() - lastIdleCheck > 0.25) {
+            impl_->dropIdle();
+            lastIdleCheck = secondsNow();
+        }
+        if (busy) {
+            enet_host_flush(host);
+            const double rest = tickStart + tick - secondsNow();
+            if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        }
+    }
+    impl_->deliver(impl_->rooms.endAll());
+    enet_host_flush(host);
+    // Give the goodbyes a moment to arrive before the socket closes.
+    const double until = secondsNow() + 0.2;
+    ENetEvent event;
+    while (secondsNow() < until && enet_host_service(host, &event, 10) >= 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+}
+
+} // namespace quorzy::sessiond
