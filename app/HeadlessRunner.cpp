@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
@@ -38,6 +39,8 @@ int runHeadless(const Options& options) {
     // A fixed wall clock (noon of the given day, or of today) keeps the run the same for the same seed and script.
     const engine::CalendarDate day = options.date.value_or(engine::localDate(engine::SystemWallClock().now()));
     engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(day)));
+    engine::LoggingUrlOpener links(engine.log());
+    engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     if (auto started = startGame(engine, options); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;

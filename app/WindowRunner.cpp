@@ -1,5 +1,6 @@
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "engine/backend/desktop/SpawnUrlOpener.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
@@ -58,7 +59,8 @@ int runWindow(const Options& options) {
     auto audio = engine::SdlAudio::open(windowConfig.assetDir, bootLog);
     const engine::Screen first = (*window)->screen();
     engine::Engine engine(engineConfig(options, first.width, first.height, first.dpi), **window, *audio);
-    engine.app().setLinkOpener([&engine](const std::string& url) { engine::SdlWindow::openLink(url, engine.log()); });
+    engine::SpawnUrlOpener links(engine.log());
+    engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     if (auto started = startGame(engine, options); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
