@@ -117,10 +117,10 @@ void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
     m.passwordInput = &makeField(world, login, "PasswordInput", {{0.5f, 0}, {0, 220}, kField}, "Password", true);
     m.passwordInput->onSubmit = m.emailInput->onSubmit = [&m] { m.login(); };
     makeButton(world, login, "LoginButton", {{0.5f, 0}, {0, 310}, kFormButton}, "Log in", [&m] { m.login(); });
-    makeButton(world, login, "SignUpButton", {{0.18f, 1}, {60, -60}, {220, 64}}, "Sign up", [&m] { m.SignUp(); });
-    makeButton(world, login, "ForgotPasswordButton", {{0.5f, 1}, {0, -60}, {220, 64}}, "Forgot?",
+    makeButton(world, login, "SignUpButton", {{0.22f, 1}, {0, -60}, {200, 64}}, "Sign up", [&m] { m.SignUp(); });
+    makeButton(world, login, "ForgotPasswordButton", {{0.5f, 1}, {0, -60}, {200, 64}}, "Forgot?",
                [&m] { m.setPanel(Id::forgotPasswordPanel, true); });
-    makeButton(world, login, "LoginCloseButton", {{0.82f, 1}, {-60, -60}, {220, 64}}, "Close", [&m] { m.OnClick_OffLoginPanel(); });
+    makeButton(world, login, "LoginCloseButton", {{0.78f, 1}, {0, -60}, {200, 64}}, "Close", [&m] { m.OnClick_OffLoginPanel(); });
 
     Object& reg = makePanel(world, canvas, m, Id::RegisterationPanel, {760, 560}, "Create an account");
     m.registeremailInput = &makeField(world, reg, "RegisterEmailInput", {{0.5f, 0}, {0, 130}, kField}, "E-mail");

@@ -11,7 +11,8 @@ namespace {
 constexpr engine::Color kDim{0.02f, 0.02f, 0.08f, 0.6f};
 constexpr engine::Color kTitle{1, 0.85f, 0.2f, 1};
 constexpr engine::Color kMessage{1, 0.96f, 0.86f, 1};
-constexpr engine::Color kFieldBack{0.97f, 0.95f, 0.9f, 1};
+constexpr engine::Color kFieldBack{0.05f, 0.04f, 0.12f, 0.85f};
+constexpr engine::Color kFieldText{1, 0.96f, 0.86f, 1};
 constexpr float kButtonHeight = 76;
 } // namespace
 
@@ -37,6 +38,8 @@ engine::UIInputField& makeField(engine::World& world, engine::Object& parent, st
     auto& field = o.addComponent<engine::UIInputField>();
     field.placeholder = std::move(placeholder);
     field.masked = masked;
+    field.textColor = kFieldText;
+    field.placeholderColor = {kFieldText.r, kFieldText.g, kFieldText.b, 0.45f};
     field.fontSize = static_cast<int>(at.size.y * 0.5f);
     return field;
 }

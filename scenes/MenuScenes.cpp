@@ -24,7 +24,7 @@ engine::Object& buildMenuBackdrop(engine::World& world) {
     engine::Object& background = world.create("Background", &camera);
     auto& sprite = background.addComponent<engine::SpriteRenderer>();
     sprite.sprite = "themes/level/background";
-    sprite.size = {12, 6};
+    sprite.size = {14, 7}; // 2:1 like the art, wide enough for a 20:9 phone
     return makeCanvas(world);
 }
 

@@ -44,7 +44,7 @@ Object& achievementItem(World& world) {
 
 // The achievements list scrolls inside its frame: it is taller than the room the dashboard has for it.
 Object& buildAchievementsPanel(World& world, Object& parent) {
-    Object& panel = makeImage(world, parent, "AchievementsPanel", {{0.5f, 1}, {0, -96}, {1000, 330}, {0.5f, 1}}, "",
+    Object& panel = makeImage(world, parent, "AchievementsPanel", {{0.5f, 0}, {0, 320}, {1000, 270}, {0.5f, 0}}, "",
                               kListBack);
     makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, -26}, {900, 44}}, "Achievements", 34, kTitleText);
     Object& view = world.create("AchievementsScrollView", &panel);
@@ -71,8 +71,8 @@ Object& buildMissionsPanel(World& world, Object& parent) {
     auto& rect = panel.addComponent<engine::UIRect>();
     rect.anchor = {0.5f, 0};
     rect.pivot = {0.5f, 0};
-    rect.offset = {0, 90};
-    rect.size = {1000, 200};
+    rect.offset = {0, 30};
+    rect.size = {1000, 230};
     makeText(world, panel, "MissionsTitle", {{0.5f, 0}, {0, 16}, {900, 44}}, "Daily Missions", 34, kTitleText);
     auto& view = panel.addComponent<MissionListView>();
     for (int i = 0; i < 3; ++i) {

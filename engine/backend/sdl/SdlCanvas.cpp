@@ -22,6 +22,7 @@ SDL_Color sdlColor(Color c) {
 constexpr std::size_t kMaxLabelCodePoints = 300;
 // A fitted label is never drawn smaller than this (it is clipped to its rect instead).
 constexpr int kMinFitSize = 8;
+constexpr float kFitMargin = 0.06f; // of the rect's width, each side
 // An input field rasterises this many code points each side of the caret at most.
 constexpr std::size_t kFieldWindow = 120;
 
@@ -158,7 +159,9 @@ void Canvas::text(const DrawCommand& c) {
     TextTexture t = text_.get(label, c.fontSize);
     if (!t.texture) return;
     if (c.shrinkToFit && c.w > 0 && c.h > 0 && (static_cast<float>(t.w) > c.w || static_cast<float>(t.h) > c.h * 1.25f)) {
-        const float ratio = std::min(c.w / static_cast<float>(t.w), c.h * 1.25f / static_cast<float>(t.h));
+        // A shrunk label keeps a margin, so it does not touch the edges of its button.
+        const float room = c.w * (1 - 2 * kFitMargin);
+        const float ratio = std::min(room / static_cast<float>(t.w), c.h * 1.25f / static_cast<float>(t.h));
         const int size = std::max(kMinFitSize, static_cast<int>(static_cast<float>(c.fontSize) * ratio));
         if (const TextTexture fitted = text_.get(label, size); fitted.texture) t = fitted;
     }
