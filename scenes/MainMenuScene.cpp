@@ -39,36 +39,19 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
                                      [&m] { m.OnClickExit(); }));
     m.peanutText = &makeText(world, canvas, "PeanutText", {{0, 0}, {28, 110}, {360, 40}, {0, 0}}, "", 26, kLine, Align::Left);
 
-    const struct {
-        const char* name;
-        const char* label;
-        std::function<void()> onClick;
-    } modes[] = {{"FreePlayButton", "Free Play", [&m] { m.SetMode("freemode"); m.setPanel(Id::worldPanel, true); }},
-                 {"MegaButton", "MEGA", [&m] { m.SetMode("megamode"); }},
-                 {"PlayEarnButton", "Play & Earn", [&m] { m.PlayAndEarn(); }},
-                 {"MultiplayerButton", "Multiplayer", [&m] { m.OnClick_CollabBtn(); }}};
-    std::vector<Object*> row;
-    for (int i = 0; i < 4; ++i)
-        row.push_back(&makeButton(world, canvas, modes[i].name,
-                                  {{0.5f, 0.47f}, {-435.0f + 290.0f * static_cast<float>(i), 0}, kMenuButton},
-                                  modes[i].label, modes[i].onClick));
-    m.megaButton = button(*row[1]);
-    m.playEarnButton = button(*row[2]);
-
-    const struct {
-        const char* name;
-        const char* label;
-        std::function<void()> onClick;
-    } panels[] = {{"DashboardButton", "Missions", [&m] { m.OnClick_DashboardBtn(); }},
-                  {"CharactersButton", "Characters", [&m] { m.OnClick_CharacterButton(); }},
-                  {"LeaderBoardButton", "Leaderboard", [&m] { m.setPanel(Id::leaderBoardPanel, true); }},
-                  {"SettingsButton", "Settings", [&m] { m.OnClick_SettingBtn(); }}};
-    for (int i = 0; i < 4; ++i) {
-        Object& b = makeButton(world, canvas, panels[i].name,
-                               {{0.5f, 0.7f}, {-435.0f + 290.0f * static_cast<float>(i), 0}, {260, 72}},
-                               panels[i].label, panels[i].onClick);
-        if (i == 2) m.leaderBoardButton = button(b);
-    }
+    const std::vector<engine::UIButton*> modes = makeButtonRow(
+        world, canvas, 0.47f, 290, kMenuButton,
+        {{"FreePlayButton", "Free Play", [&m] { m.SetMode("freemode"); m.setPanel(Id::worldPanel, true); }},
+         {"MegaButton", "MEGA", [&m] { m.SetMode("megamode"); }},
+         {"PlayEarnButton", "Play & Earn", [&m] { m.PlayAndEarn(); }},
+         {"MultiplayerButton", "Multiplayer", [&m] { m.OnClick_CollabBtn(); }}});
+    m.megaButton = modes[1];
+    m.playEarnButton = modes[2];
+    m.leaderBoardButton = makeButtonRow(world, canvas, 0.7f, 290, {260, 72},
+                                        {{"DashboardButton", "Missions", [&m] { m.OnClick_DashboardBtn(); }},
+                                         {"CharactersButton", "Characters", [&m] { m.OnClick_CharacterButton(); }},
+                                         {"LeaderBoardButton", "Leaderboard", [&m] { m.setPanel(Id::leaderBoardPanel, true); }},
+                                         {"SettingsButton", "Settings", [&m] { m.OnClick_SettingBtn(); }}})[2];
     m.versionText = &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kLine, Align::Right);
     m.ticker = &makeText(world, canvas, "Ticker", {{0.5f, 1}, {0, -56}, {900, 36}}, "Fly far, collect peanuts, spell M-E-G-A!",
                          24, kHint).object();
@@ -76,17 +59,11 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
 
 void buildWorldPanel(World& world, Object& canvas, MainMenuScript& m) {
     Object& card = makePanel(world, canvas, m, Id::worldPanel, {1100, 400}, "Choose a world");
-    const struct {
-        const char* name;
-        const char* label;
-        std::function<void()> onClick;
-    } worlds[] = {{"SpaceButton", "Space", [&m] { m.OnClick_SpaceBtn(); }},
-                  {"BeachButton", "Beach", [&m] { m.OnBeach_BBtn(); }},
-                  {"HellButton", "Hell", [&m] { m.OnClick_HellBtn(); }},
-                  {"GraveyardButton", "Graveyard", [&m] { m.OnClick_BoneyardBtn(); }}};
-    for (int i = 0; i < 4; ++i)
-        makeButton(world, card, worlds[i].name, {{0.5f, 0.48f}, {-390.0f + 260.0f * static_cast<float>(i), 0}, {230, 84}},
-                   worlds[i].label, worlds[i].onClick);
+    makeButtonRow(world, card, 0.48f, 260, {230, 84},
+                  {{"SpaceButton", "Space", [&m] { m.OnClick_SpaceBtn(); }},
+                   {"BeachButton", "Beach", [&m] { m.OnBeach_BBtn(); }},
+                   {"HellButton", "Hell", [&m] { m.OnClick_HellBtn(); }},
+                   {"GraveyardButton", "Graveyard", [&m] { m.OnClick_BoneyardBtn(); }}});
     makeButton(world, card, "WorldBackButton", {{0.5f, 1}, {0, -64}, kFormButton}, "Back",
                [&m] { m.setPanel(Id::worldPanel, false); });
 }

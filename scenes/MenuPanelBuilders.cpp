@@ -44,6 +44,19 @@ engine::UIInputField& makeField(engine::World& world, engine::Object& parent, st
     return field;
 }
 
+std::vector<engine::UIButton*> makeButtonRow(engine::World& world, engine::Object& parent, float anchorY, float spacing,
+                                             engine::Vec2 size, const std::vector<PanelButton>& buttons) {
+    std::vector<engine::UIButton*> made;
+    const float first = -spacing * static_cast<float>(buttons.size() - 1) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        engine::Object& b = makeButton(world, parent, buttons[i].name,
+                                       {{0.5f, anchorY}, {first + spacing * static_cast<float>(i), 0}, size},
+                                       buttons[i].label, buttons[i].onClick);
+        made.push_back(b.getComponent<engine::UIButton>());
+    }
+    return made;
+}
+
 engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, MainMenuScript& menu, MenuPanelId id,
                                  const std::string& title, const std::string& message,
                                  const std::vector<PanelButton>& buttons) {

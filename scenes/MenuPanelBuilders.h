@@ -12,6 +12,7 @@
 
 namespace engine {
 class Object;
+class UIButton;
 class UIInputField;
 class World;
 } // namespace engine
@@ -32,6 +33,9 @@ struct PanelButton {
     std::string name, label;
     std::function<void()> onClick;
 };
+// Buttons side by side, centred on the point `anchorY` down `parent`, `spacing` apart; in the order given.
+std::vector<engine::UIButton*> makeButtonRow(engine::World& world, engine::Object& parent, float anchorY, float spacing,
+                                             engine::Vec2 size, const std::vector<PanelButton>& buttons);
 // A card with a message line and its buttons in a row along the bottom; returns the message text.
 engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, MainMenuScript& menu, MenuPanelId id,
                                  const std::string& title, const std::string& message,
