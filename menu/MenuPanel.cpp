@@ -21,7 +21,7 @@ engine::UIInputField* firstField(const engine::Object& o) {
 const char* panelName(MenuPanelId id) {
     static constexpr const char* kNames[] = {
         "LoginPanel",        "RegisterationPanel", "ForgotPasswordPanel", "ProfilePanel",
-        "AllSessionLogOutPanel", "AlreadyActiveSessionPanel", "NewUserRewardPanel", "TryAgainPanel",
+        "AllSessionLogOutPanel", "DeleteAccountPanel", "AlreadyActiveSessionPanel", "NewUserRewardPanel", "TryAgainPanel",
         "ErrorPanel",        "LoadingPanel",       "UpdateRequiredPanel", "NoNFTPanel",
         "WebLoginPanel",     "WorldPanel",         "DashboardPanel",      "SettingPanel",
         "CharactersPanel",   "LeaderBoardPanel",   "LobbyPanel"};

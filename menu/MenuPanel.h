@@ -18,6 +18,7 @@ enum class MenuPanelId {
     forgotPasswordPanel,
     ProfilePanel,
     AllSessionLogOutPanel,
+    deleteAccountPanel,
     alreadyActiveSessionPanel,
     newUserRewardPanel,
     TryAgainPanel,

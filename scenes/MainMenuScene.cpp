@@ -125,13 +125,22 @@ void buildProfile(World& world, Object& canvas, MainMenuScript& m) {
     makeButton(world, profile, "LogOutAllButton", {{0.75f, 0}, {0, 240}, {300, 72}}, "Log out everywhere",
                [&m] { m.setPanel(Id::AllSessionLogOutPanel, true); });
     makeButton(world, profile, "DeleteAccountButton", {{0.25f, 1}, {0, -70}, {300, 64}}, "Delete account",
-               [&m] { m.OnClick_OnDeleteAccountButton(); });
+               [&m] { m.setPanel(Id::deleteAccountPanel, true); });
     makeButton(world, profile, "ProfileCloseButton", {{0.75f, 1}, {0, -70}, {300, 64}}, "Close",
                [&m] { m.OnClick_OffLoginaProfilePanel(); });
     makeMessagePanel(world, canvas, m, Id::AllSessionLogOutPanel, "Log out everywhere",
                      "End this account's login on every device?",
                      {{"LogOutAllConfirmButton", "Log out", [&m] { m.logoutFromAllDevices(); }},
                       {"LogOutAllCancelButton", "Cancel", [&m] { m.OnClick_OffLogOutAllSessionPanel(); }}});
+    // Deleting cannot be undone, so it asks first.
+    makeMessagePanel(world, canvas, m, Id::deleteAccountPanel, "Delete the account",
+                     "The account and its scores are removed for good.",
+                     {{"DeleteAccountConfirmButton", "Delete",
+                       [&m] {
+                           m.setPanel(Id::deleteAccountPanel, false);
+                           m.OnClick_OnDeleteAccountButton();
+                       }},
+                      {"DeleteAccountCancelButton", "Cancel", [&m] { m.setPanel(Id::deleteAccountPanel, false); }}});
 }
 
 void buildLoading(World& world, Object& canvas, MainMenuScript& m) {

@@ -1,5 +1,7 @@
 #include "scenes/MenuPanelBuilders.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIInputField.h"
@@ -64,10 +66,8 @@ engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, M
     engine::Object& card = makePanel(world, canvas, menu, id, kSize, title);
     engine::UIText& text =
         makeText(world, card, std::string(panelName(id)) + "Message", {{0.5f, 0.44f}, {}, {kSize.x - 80, 60}}, message, 28, kMessage);
-    const float step = 1.0f / static_cast<float>(buttons.size() + 1);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        makeButton(world, card, buttons[i].name, {{step * static_cast<float>(i + 1), 1}, {0, -70}, {260, kButtonHeight}},
-                   buttons[i].label, buttons[i].onClick);
+    const float spacing = std::min(290.0f, (kSize.x - 60) / static_cast<float>(buttons.size()));
+    makeButtonRow(world, card, 1 - 70 / kSize.y, spacing, {spacing - 24, kButtonHeight}, buttons);
     return text;
 }
 

@@ -186,6 +186,32 @@ TEST(MenuAccount, ProfileLogOutAndTheNewUserReward) {
     EXPECT_EQ("", m.secrets().get("password"));
 }
 
+TEST(MenuAccount, DeletingTheAccountAsksFirstThenForgetsTheLogin) {
+    RecordingServer server;
+    server.reply({200, "[]"});
+    server.replyAt("//api/game/auth", {200, R"({"success":true})"});
+    server.replyAt("//api/game/delete-acc", {200, R"({"success":true})"});
+    MenuFixture m(server.url("/"), {}, [](engine::Engine& e) {
+        e.prefs().setString("loggedin", "yes");
+        e.prefs().setString("UserName", "ann");
+        e.credentials().set("Token", "tok");
+        e.credentials().set("password", kPassword);
+    });
+    ASSERT_TRUE(m.settle());
+    m.wait(2.1);
+    m.click("LogInButton");
+    m.click("DeleteAccountButton");
+    ASSERT_TRUE(m.settle());
+    EXPECT_TRUE(m.shown("DeleteAccountPanel"));
+    EXPECT_EQ(0, requestsTo(server, "//api/game/delete-acc"));
+    m.click("DeleteAccountConfirmButton");
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(1, requestsTo(server, "//api/game/delete-acc"));
+    EXPECT_FALSE(m.shown("ProfilePanel"));
+    EXPECT_FALSE(m.prefs().hasKey("loggedin"));
+    EXPECT_EQ("", m.secrets().get("password"));
+}
+
 TEST(MenuPlayAndEarn, TheButtonAsksForAnNFTAndStartsTheLevelForAnOwner) {
     const struct {
         const char* name;
