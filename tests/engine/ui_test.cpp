@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/render/Render.h"
 #include "engine/ui/UIInputField.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/Utf8.h"
@@ -188,6 +189,16 @@ TEST(UiInputField, EditingKeysChangeTheTextAtTheCaret) {
         EXPECT_EQ(c.text, form.field->text());
         EXPECT_EQ(c.caret, form.field->caret());
     }
+}
+
+TEST(UiInputField, AKeystrokeIsDrawnInTheFrameThatReadsIt) {
+    Form form(UIInputField::kDefaultLimit, true);
+    form.type("p\u00e9");
+    const auto& commands = form.e->renderer().list().commands;
+    const auto drawn = std::find_if(commands.begin(), commands.end(), [](const DrawCommand& c) { return c.caret >= 0; });
+    ASSERT_NE(drawn, commands.end());
+    EXPECT_EQ(utf8::masked("xx", "\u2022"), drawn->asset) << "masked, never the text itself";
+    EXPECT_EQ(static_cast<int>(drawn->asset.size()), drawn->caret);
 }
 
 TEST(UiInputField, EnterSubmitsAndOnlyTheFocusedFieldTypes) {
