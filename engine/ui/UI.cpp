@@ -318,6 +318,7 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
             DrawCommand cmd = placed(image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite,
                                      image->sprite, r, image->color);
             cmd.fill = clamp01(image->fillAmount);
+            cmd.rotation = v.object.rotation(); // a turning spinner
             if (UIButton* button = v.rect.button(); button && !button->interactable)
                 cmd.color = {cmd.color.r * 0.5f, cmd.color.g * 0.5f, cmd.color.b * 0.5f, cmd.color.a};
             clipTo(cmd, v.clip);

@@ -60,7 +60,8 @@ private:
     mutable bool parentKnown_ = false;
 };
 
-// A solid panel when `sprite` is empty, else the sprite stretched over the rect.
+// A solid panel when `sprite` is empty, else the sprite stretched over the rect, turned by its object's
+// rotation about the rect's centre.
 class UIImage : public Component {
 public:
     std::string sprite;

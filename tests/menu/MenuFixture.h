@@ -26,8 +26,8 @@ namespace menu_test {
 class MenuFixture {
   public:
     explicit MenuFixture(const std::string& serverURL, std::filesystem::path dataDir = {},
-                         const std::function<void(engine::Engine&)>& before = {})
-        : e_({}, std::move(dataDir)) {
+                         const std::function<void(engine::Engine&)>& before = {}, engine::CurlWebSettings web = {})
+        : e_(std::move(web), std::move(dataDir)) {
         quorzy::net::serverURL = serverURL;
         if (before) before(*e_);
         e_->app().setLinkOpener([this](const std::string& url) { links_.open(url); });
@@ -79,6 +79,9 @@ class MenuFixture {
         bool idle = true;
         for (int i = 0; i < 4; ++i) idle = e_.settle() && idle;
         return idle;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) e_.headless().frame();
     }
     // Game time passes (the loading check's 2 s, say).
     void wait(double seconds) {

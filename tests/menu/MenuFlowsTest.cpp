@@ -1,6 +1,7 @@
 // The main menu scene against a real loopback server with canned replies: what each login, registration
 // and session answer shows and saves, the Play & Earn entry, the modes and the version check.
 #include "engine/platform/Application.h"
+#include "engine/time/Time.h"
 #include "game/GameStateManager.h"
 #include "net/NetworkAPImanager.h"
 #include "tests/menu/MenuFixture.h"
@@ -138,6 +139,9 @@ TEST(MenuAccount, ASavedLoginChecksItsTokenWithoutSendingThePassword) {
             e.credentials().set("password", kPassword);
         });
         EXPECT_TRUE(m.shown("LoadingPanel"));
+        const float turned = m.menu().loadingImage->localRotation;
+        m.frames(30);
+        EXPECT_FLOAT_EQ(turned - 30, m.menu().loadingImage->localRotation) << "a degree a frame, clockwise";
         ASSERT_TRUE(m.settle());
         EXPECT_EQ(0, requestsTo(server, kLoginPath));
         ASSERT_EQ(1, requestsTo(server, "//api/game/auth"));
@@ -159,6 +163,48 @@ TEST(MenuAccount, WithTheBackendDownTheFormsShowTheErrorPanelAndStayUsable) {
     m.wait(2.1);
     EXPECT_FALSE(m.shown("LoadingPanel"));
     EXPECT_FALSE(m.shown("InternetLoadingPanel"));
+}
+
+TEST(MenuAccount, ABackendThatNeverAnswersLeavesTheMenuUsableAndEndsInTheErrorPanel) {
+    net_test::SilentListener silent;
+    engine::CurlWebSettings web;
+    web.totalTimeoutMs = 1500; // the game's own limit is longer; the road is the same
+    MenuFixture m("http://127.0.0.1:" + std::to_string(silent.port()) + "/", {}, {}, web);
+    logIn(m);
+    m.wait(0.5);
+    EXPECT_TRUE(m.shown("InternetLoadingPanel"));
+    m.click("LoginCloseButton"); // the menu answers while the check waits
+    EXPECT_FALSE(m.shown("LoginPanel"));
+    m.click("DashboardButton");
+    EXPECT_TRUE(m.shown("DashboardPanel"));
+    ASSERT_TRUE(m.settle());
+    EXPECT_TRUE(m.shown("ErrorPanel"));
+    EXPECT_FALSE(m.shown("InternetLoadingPanel"));
+    EXPECT_FALSE(m.shown("LoadingPanel"));
+}
+
+TEST(MenuRuns, TheRunButtonsResetWhatTheyShould) {
+    MenuFixture m("http://127.0.0.1:" + std::to_string(net_test::refusingPort()) + "/", {}, [](engine::Engine& e) {
+        e.prefs().setInt("MyScore", 900);
+        e.prefs().setString("continueoption", "no");
+    });
+    quorzy::GameStateManager::GameState = quorzy::GameState::Dead;
+    m.menu().On_Tap_Btn();
+    EXPECT_EQ(quorzy::GameState::Intro, quorzy::GameStateManager::GameState);
+    m.menu().On_ClickReStartBtn();
+    EXPECT_EQ(0, m.prefs().getInt("MyScore"));
+    EXPECT_EQ("yes", m.prefs().getString("continueoption"));
+    m.engine().time().timeScale = 0;
+    m.menu().On_ClickHomeBtn();
+    m.wait(0.1);
+    EXPECT_EQ(1, m.engine().time().timeScale);
+    EXPECT_EQ(0, m.engine().scenes().activeIndex());
+    m.menu().LoggedIn(false);
+    EXPECT_EQ("no", m.prefs().getString("loggedin"));
+    EXPECT_FALSE(m.interactable("LeaderBoardButton"));
+    m.menu().LoggedIn(true);
+    EXPECT_EQ("yes", m.prefs().getString("loggedin"));
+    EXPECT_TRUE(m.interactable("LeaderBoardButton"));
 }
 
 TEST(MenuAccount, ProfileLogOutAndTheNewUserReward) {
