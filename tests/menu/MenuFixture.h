@@ -52,6 +52,14 @@ class MenuFixture {
         f.typed.emplace_back(field, text);
         e_.headless().frame(f);
     }
+    // One frame of keyboard input: keys pressed (Shift held when `shift`) and text typed.
+    void keys(std::vector<engine::Key> pressed, std::string text = "", bool shift = false) {
+        engine::InputFrame f;
+        f.keysPressed = std::move(pressed);
+        if (shift) f.keysHeld.push_back(engine::Key::Shift);
+        f.textEntered = std::move(text);
+        e_.headless().frame(f);
+    }
     bool shown(const std::string& name) {
         const engine::Object* o = e_->world().find(name);
         return o && o->activeInHierarchy();

@@ -78,6 +78,28 @@ TEST(MenuAccount, EachLoginAnswerShowsItsPanelAndSavesItsKeys) {
     }
 }
 
+TEST(MenuAccount, TheKeyboardAloneLogsIn) {
+    using engine::Key;
+    RecordingServer server;
+    server.reply({200, "[]"});
+    server.replyAt(kLoginPath, {200, loginReply(false)});
+    MenuFixture m(server.url("/"));
+    m.keys({Key::Tab});   // the first button: Account
+    m.keys({Key::Enter}); // opens the login form with the e-mail field focused
+    EXPECT_TRUE(m.shown("LoginPanel"));
+    m.keys({}, "ann@example.com");
+    m.keys({Key::Tab});
+    m.keys({}, kPassword);
+    m.keys({Key::Enter}); // sends the form
+    ASSERT_TRUE(m.settle());
+    const auto seen = server.seen();
+    const auto login = std::find_if(seen.begin(), seen.end(), [](const auto& r) { return r.target == kLoginPath; });
+    ASSERT_NE(login, seen.end());
+    EXPECT_NE(std::string::npos, login->body.find(R"("email":"ann@example.com")")) << login->body;
+    EXPECT_EQ("yes", m.prefs().getString("loggedin"));
+    EXPECT_FALSE(m.shown("LoginPanel"));
+}
+
 TEST(MenuAccount, RegistrationChecksTheFormThenShowsTheServersAnswer) {
     const struct {
         const char* name;
