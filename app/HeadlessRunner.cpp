@@ -6,6 +6,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FixedLatencyWebClient.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
@@ -45,6 +46,8 @@ int runHeadless(const Options& options) {
     // A fixed wall clock (noon of the given day, or of today) keeps the run the same for the same seed and script.
     const engine::CalendarDate day = options.date.value_or(engine::localDate(engine::SystemWallClock().now()));
     engine.setWallClock(std::make_unique<engine::FixedWallClock>(engine::localTime(day)));
+    engine::LoggingUrlOpener links(engine.log());
+    engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     // Replies come at a fixed game time after their requests, so a run against a live backend repeats.
     auto curl = desktopWebClient();
     const std::chrono::milliseconds timeout(curl->settings().totalTimeoutMs);

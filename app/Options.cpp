@@ -56,7 +56,7 @@ const char* usage() {
            "  Plays Quorzy Mellox in a window; with --headless, runs the game with no window or sound.\n"
            "\n"
            "  --headless              run without a window, at a fixed frame time, for tests and tools\n"
-           "  --scene NAME|INDEX      the scene to open (default: the single-player level, index 1)\n"
+           "  --scene NAME|INDEX      the scene to open (default: the main menu, index 0)\n"
            "  --seed N                seed of the random source (default 1)\n"
            "  --frames N              stop after N frames (1 to 1000000000)\n"
            "  --seconds S             stop after S seconds of game time (at most 1000000)\n"

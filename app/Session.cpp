@@ -92,7 +92,7 @@ engine::Status startGame(engine::Engine& engine, const Options& options, std::un
             engine.prefs().setString(key, value);
     }
     if (auto connected = connectBackend(engine, options, std::move(web)); !connected) return connected;
-    const std::string scene = options.scene.value_or(std::to_string(scenes::kLevel.buildIndex));
+    const std::string scene = options.scene.value_or(std::to_string(scenes::kMainMenu.buildIndex));
     int index = 0;
     const bool byIndex = parseInt(scene, index);
     if (byIndex ? !engine.scenes().has(index) : !engine.scenes().has(scene)) {

@@ -1,6 +1,7 @@
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "app/WindowMemory.h"
+#include "engine/backend/desktop/SpawnUrlOpener.h"
 #include "engine/backend/notify/DesktopNotifications.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -65,7 +66,8 @@ int runWindow(const Options& options) {
     auto audio = engine::SdlAudio::open(windowConfig.assetDir, bootLog);
     const engine::Screen first = (*window)->screen();
     engine::Engine engine(engineConfig(options, first.width, first.height, first.dpi), **window, *audio);
-    engine.app().setLinkOpener([&engine](const std::string& url) { engine::SdlWindow::openLink(url, engine.log()); });
+    engine::SpawnUrlOpener links(engine.log());
+    engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     engine.setNotifications(std::make_unique<engine::DesktopNotifications>(
         engine::DesktopNotifications::Settings{.dataDir = dataDir, .runtimeDir = {}, .userTimers = true}, engine.log()));
     for (const std::string& line : bootLog.lines()) engine.log().line(line);

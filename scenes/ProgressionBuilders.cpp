@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIScrollView.h"
 #include "progression/AchievementListView.h"
 #include "progression/AchievementManager.h"
 #include "progression/AchievementTable.h"
@@ -24,6 +25,7 @@ using Align = engine::DrawCommand::Align;
 constexpr engine::Color kListText{1, 0.96f, 0.86f, 1};
 constexpr engine::Color kTitleText{1, 0.85f, 0.2f, 1};
 constexpr engine::Color kProgressBar{0.95f, 0.7f, 0.15f, 1};
+constexpr engine::Color kListBack{0, 0, 0, 0.25f};
 constexpr float kItemWidth = 940;
 constexpr float kItemHeight = 44;
 
@@ -40,41 +42,48 @@ Object& achievementItem(World& world) {
     return item;
 }
 
-Object& buildAchievementsPanel(World& world, Object& canvas) {
-    Object& panel = makeImage(world, canvas, "AchievementsPanel", {{0.5f, 0.45f}, {}, {1000, 616}}, "ui/panel");
-    makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, 36}, {900, 50}}, "Achievements", 40, kTitleText);
-    Object& parent = world.create("AchievementItemParent", &panel);
-    auto& rect = parent.addComponent<engine::UIRect>();
+// The achievements list scrolls inside its frame: it is taller than the room the dashboard has for it.
+Object& buildAchievementsPanel(World& world, Object& parent) {
+    Object& panel = makeImage(world, parent, "AchievementsPanel", {{0.5f, 0}, {0, 320}, {1000, 270}, {0.5f, 0}}, "",
+                              kListBack);
+    makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, -26}, {900, 44}}, "Achievements", 34, kTitleText);
+    Object& view = world.create("AchievementsScrollView", &panel);
+    auto& frame = view.addComponent<engine::UIRect>();
+    frame.stretch = true;
+    auto& scroll = view.addComponent<engine::UIScrollView>();
+    Object& content = world.create("AchievementItemParent", &view);
+    auto& rect = content.addComponent<engine::UIRect>();
     rect.anchor = {0.5f, 0};
     rect.pivot = {0.5f, 0};
-    rect.offset = {0, 70};
-    rect.size = {kItemWidth, 12 * kItemHeight};
+    rect.offset = {0, 0};
+    rect.size = {kItemWidth, static_cast<float>(achievements::table().size()) * kItemHeight};
+    scroll.content = &rect;
+    scroll.scrollStep = kItemHeight;
     auto& list = panel.addComponent<AchievementListView>();
-    list.itemParent = &parent;
+    list.itemParent = &content;
     list.itemTemplate = achievementItem;
     list.itemSpacing = kItemHeight;
     return panel;
 }
 
-Object& buildMissionsPanel(World& world, Object& canvas) {
-    Object& panel = makeImage(world, canvas, "MissionsPanel", {{0.5f, 0.5f}, {}, {760, 320}}, "ui/panel");
-    makeText(world, panel, "MissionsTitle", {{0.5f, 0}, {0, 40}, {700, 50}}, "Daily Missions", 40, kTitleText);
+Object& buildMissionsPanel(World& world, Object& parent) {
+    Object& panel = world.create("MissionsPanel", &parent);
+    auto& rect = panel.addComponent<engine::UIRect>();
+    rect.anchor = {0.5f, 0};
+    rect.pivot = {0.5f, 0};
+    rect.offset = {0, 30};
+    rect.size = {1000, 230};
+    makeText(world, panel, "MissionsTitle", {{0.5f, 0}, {0, 16}, {900, 44}}, "Daily Missions", 34, kTitleText);
     auto& view = panel.addComponent<MissionListView>();
     for (int i = 0; i < 3; ++i) {
-        const float y = 110 + 60 * static_cast<float>(i);
+        const float y = 70 + 48 * static_cast<float>(i);
         const std::string n = std::to_string(i);
-        view.missionsText.push_back(&makeText(world, panel, "MissionText" + n, {{0, 0}, {40, y}, {580, 40}, {0, 0.5f}},
+        view.missionsText.push_back(&makeText(world, panel, "MissionText" + n, {{0, 0}, {60, y}, {820, 40}, {0, 0.5f}},
                                               "", 26, kListText, Align::Left));
         view.missionCompletionImage.push_back(
-            makeImage(world, panel, "MissionTick" + n, {{1, 0}, {-50, y}, {40, 40}}, "").getComponent<engine::UIImage>());
+            makeImage(world, panel, "MissionTick" + n, {{1, 0}, {-60, y}, {40, 40}}, "").getComponent<engine::UIImage>());
     }
     return panel;
-}
-
-// Shows `panel` and hides `other`, or hides `panel` when it is already up.
-void toggle(Object& panel, Object& other) {
-    other.setActive(false);
-    panel.setActive(!panel.activeSelf());
 }
 
 } // namespace
@@ -87,16 +96,10 @@ void buildProgressionManagers(World& world) {
     missions.incompleteSprite = "ui/heart_empty";
 }
 
-void buildProgressionMenu(World& world, Object& canvas) {
+void buildProgressionLists(World& world, Object& parent) {
     buildProgressionManagers(world);
-    Object& missions = buildMissionsPanel(world, canvas);
-    Object& achievements = buildAchievementsPanel(world, canvas);
-    missions.setActive(false);
-    achievements.setActive(false);
-    makeButton(world, canvas, "MissionsButton", {{0, 1}, {24, -24}, {260, 70}, {0, 1}}, "Missions",
-               [&missions, &achievements] { toggle(missions, achievements); });
-    makeButton(world, canvas, "AchievementsButton", {{1, 1}, {-24, -24}, {300, 70}, {1, 1}}, "Achievements",
-               [&missions, &achievements] { toggle(achievements, missions); });
+    buildMissionsPanel(world, parent);
+    buildAchievementsPanel(world, parent);
 }
 
 } // namespace quorzy::scenes

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::pair<Key, const char*>, 9> kKeyNames{{
+constexpr std::array<std::pair<Key, const char*>, 15> kKeyNames{{
     {Key::Space, "space"},
     {Key::Up, "up"},
     {Key::Down, "down"},
@@ -16,6 +16,12 @@ constexpr std::array<std::pair<Key, const char*>, 9> kKeyNames{{
     {Key::Enter, "enter"},
     {Key::Backspace, "backspace"},
     {Key::Tab, "tab"},
+    {Key::Delete, "delete"},
+    {Key::Home, "home"},
+    {Key::End, "end"},
+    {Key::PageUp, "pageup"},
+    {Key::PageDown, "pagedown"},
+    {Key::Shift, "shift"},
 }};
 
 bool contains(const std::vector<Key>& keys, Key key) {
@@ -48,6 +54,7 @@ void Input::begin(const InputFrame& frame) {
 bool Input::keyDown(Key key) const { return contains(frame_.keysPressed, key); }
 bool Input::keyUp(Key key) const { return contains(frame_.keysReleased, key); }
 bool Input::key(Key key) const { return contains(frame_.keysHeld, key); }
+bool Input::keyDownOrRepeat(Key key) const { return keyDown(key) || contains(frame_.keysRepeated, key); }
 
 bool Input::buttonUp(std::string_view name) const {
     return name == "Jump" && std::any_of(frame_.keysReleased.begin(), frame_.keysReleased.end(), isJump);

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class Key { Space, Up, Down, Left, Right, Escape, Enter, Backspace, Tab };
+enum class Key { Space, Up, Down, Left, Right, Escape, Enter, Backspace, Tab, Delete, Home, End, PageUp, PageDown, Shift };
 
 // The names a script or a log uses for keys ("space", "up", "escape", ...).
 const char* keyName(Key key);
@@ -32,9 +32,12 @@ struct InputFrame {
     std::vector<Key> keysPressed;
     std::vector<Key> keysReleased;
     std::vector<Key> keysHeld;
+    std::vector<Key> keysRepeated;                            // held keys the keyboard repeated this frame
     std::vector<std::string> clickedButtons;                  // UI buttons pressed by name (scripts)
     std::vector<std::pair<std::string, std::string>> typed;   // (input field name, text) from scripts
     std::string textEntered;                                  // text typed at the keyboard this frame
+    std::string pasted;                                       // clipboard text pasted this frame, unchecked
+    float wheel = 0;                                          // wheel notches this frame, up positive
     bool quitRequested = false;                               // the window was closed
 };
 
@@ -46,6 +49,8 @@ public:
     bool keyDown(Key key) const;
     bool keyUp(Key key) const;
     bool key(Key key) const;
+    // Pressed this frame, or repeated by the keyboard while held (for editing and scrolling keys).
+    bool keyDownOrRepeat(Key key) const;
     // Logical buttons: "Jump" is Space or Up.
     bool buttonUp(std::string_view name) const;
     bool buttonDown(std::string_view name) const;

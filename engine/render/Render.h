@@ -47,6 +47,12 @@ struct DrawCommand {
     bool flipX = false;
     int fontSize = 0;   // pixels, for Kind::Text
     Align align = Align::Center;
+    // Text: drawn at a smaller size when wider than the rect, and never outside it.
+    bool shrinkToFit = false;
+    // Text: byte offset of a caret to draw; the text scrolls sideways to keep it in view. -1: none.
+    int caret = -1;
+    // Drawn only inside this screen rect (a scroll view's frame); clipW < 0: not clipped.
+    float clipX = 0, clipY = 0, clipW = -1, clipH = -1;
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 

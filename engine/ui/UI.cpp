@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/UIInputField.h"
+#include "engine/ui/UIScrollView.h"
 
 #include <algorithm>
 
@@ -14,12 +16,14 @@ namespace engine {
 namespace {
 
 constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
+constexpr Color kFocusRing{1, 0.85f, 0.2f, 1};
+constexpr float kFocusRingWidth = 3; // reference pixels
+constexpr Color kInputCaret{0.1f, 0.08f, 0.16f, 1};
 
 float uiScale(const Screen& screen) {
     return std::min(static_cast<float>(screen.width) / kReferenceWidth,
                     static_cast<float>(screen.height) / kReferenceHeight);
 }
-
 
 bool visible(const Component* c) { return c && c->isActiveAndEnabled() && !c->object().destroyPending(); }
 
@@ -32,32 +36,107 @@ std::vector<UIRect*> rootRects(World& world) {
     return roots;
 }
 
-void visit(Object& object, const std::function<void(Object&)>& call) {
-    if (!object.activeInHierarchy() || object.destroyPending()) return;
-    call(object);
-    for (Object* child : object.children()) visit(*child, call);
+ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void forEachUiObject(World& world, const std::function<void(Object&)>& call) {
-    for (UIRect* root : rootRects(world)) visit(root->object(), call);
-}
-
-struct UiHit {
-    bool over = false;            // over an element that takes the pointer
-    UIButton* button = nullptr;   // the topmost button there
+// One shown UI object in draw order, with the frame of the scroll views it sits in and the innermost
+// modal rect around it.
+struct Visit {
+    Object& object;
+    UIRect& rect;
+    ScreenRect screen;
+    const ScreenRect* clip; // null: not inside a scroll view
+    const Object* modal;
 };
 
-UiHit hitTest(World& world, const Screen& screen, Vec2 point) {
+class UiWalk {
+public:
+    UiWalk(World& world, const Screen& screen) : screen_(screen) {
+        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr);
+    }
+    const std::vector<Visit>& visits() const { return visits_; }
+    const Object* lastModal() const { return lastModal_; }
+
+private:
+    void visit(Object& object, const ScreenRect* clip, const Object* modal) {
+        if (!object.activeInHierarchy() || object.destroyPending()) return;
+        auto* rect = object.getComponent<UIRect>();
+        const ScreenRect* childClip = clip;
+        if (rect && visible(rect)) {
+            const ScreenRect r = rect->screenRect(screen_);
+            if (rect->modal) modal = lastModal_ = &object;
+            visits_.push_back({object, *rect, r, clip, modal});
+            if (visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
+                clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
+                childClip = clips_.back().get();
+            }
+        }
+        for (Object* child : object.children()) visit(*child, childClip, modal);
+    }
+
+    const Screen& screen_;
+    std::vector<Visit> visits_;
+    std::vector<std::unique_ptr<ScreenRect>> clips_; // stable addresses for the visits
+    const Object* lastModal_ = nullptr;
+};
+
+struct UiHit {
+    bool over = false;              // over an element that takes the pointer
+    UISelectable* target = nullptr; // the topmost selectable there, unless something drawn above covers it
+};
+
+UiHit hitTest(const UiWalk& walk, Vec2 point) {
     UiHit hit;
-    forEachUiObject(world, [&](Object& o) {
-        auto* rect = o.getComponent<UIRect>();
-        if (!rect || !rect->screenRect(screen).contains(point)) return;
-        UIImage* image = rect->image();
-        UIButton* button = rect->button();
-        if ((visible(image) && image->raycastTarget) || visible(button)) hit.over = true;
-        if (visible(button)) hit.button = button; // drawn last, so topmost
-    });
+    for (const Visit& v : walk.visits()) {
+        if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point))) continue;
+        UIImage* image = v.rect.image();
+        UISelectable* selectable = v.rect.selectable();
+        const bool takes = (visible(image) && image->raycastTarget) || visible(selectable);
+        if (!takes) continue;
+        hit.over = true;
+        hit.target = visible(selectable) ? selectable : nullptr; // drawn last, so topmost
+    }
     return hit;
+}
+
+// The selectables Tab moves through: shown, interactable, inside the last modal drawn (if any).
+std::vector<UISelectable*> focusOrder(const UiWalk& walk) {
+    std::vector<UISelectable*> order;
+    for (const Visit& v : walk.visits()) {
+        UISelectable* s = v.rect.selectable();
+        if (visible(s) && s->interactable && v.modal == walk.lastModal()) order.push_back(s);
+    }
+    return order;
+}
+
+UISelectable* focusedIn(const UiWalk& walk) {
+    for (const Visit& v : walk.visits())
+        if (UISelectable* s = v.rect.selectable(); visible(s) && s->focused()) return s;
+    return nullptr;
+}
+
+void moveFocus(const UiWalk& walk, bool backwards) {
+    const std::vector<UISelectable*> order = focusOrder(walk);
+    if (order.empty()) return;
+    const auto at = std::find(order.begin(), order.end(), focusedIn(walk));
+    std::size_t index = 0;
+    if (at == order.end())
+        index = backwards ? order.size() - 1 : 0;
+    else
+        index = (static_cast<std::size_t>(at - order.begin()) + (backwards ? order.size() - 1 : 1)) % order.size();
+    order[index]->focus(true);
+}
+
+template <class T> T* namedComponent(World& world, const std::string& name) {
+    Object* target = world.find(name);
+    return target ? target->getComponent<T>() : nullptr;
+}
+
+void blurAll(World& world) {
+    for (UISelectable* s : world.findComponents<UISelectable>()) s->blur();
 }
 
 DrawCommand placed(DrawCommand::Kind kind, const std::string& asset, const ScreenRect& r, Color color) {
@@ -72,12 +151,57 @@ DrawCommand placed(DrawCommand::Kind kind, const std::string& asset, const Scree
     return cmd;
 }
 
+void clipTo(DrawCommand& cmd, const ScreenRect* clip) {
+    if (!clip) return;
+    cmd.clipX = clip->x;
+    cmd.clipY = clip->y;
+    cmd.clipW = clip->w;
+    cmd.clipH = clip->h;
+}
+
+bool outside(const ScreenRect& r, const ScreenRect* clip) {
+    return clip && intersect(r, *clip).w * intersect(r, *clip).h <= 0;
+}
+
+void appendFocusRing(RenderList& list, const ScreenRect& r, float scale, const ScreenRect* clip) {
+    const float t = std::max(1.0f, kFocusRingWidth * scale);
+    const ScreenRect edges[] = {{r.x - t, r.y - t, r.w + 2 * t, t},
+                                {r.x - t, r.y + r.h, r.w + 2 * t, t},
+                                {r.x - t, r.y, t, r.h},
+                                {r.x + r.w, r.y, t, r.h}};
+    for (const ScreenRect& e : edges) {
+        DrawCommand cmd = placed(DrawCommand::Kind::Rect, "", e, kFocusRing);
+        clipTo(cmd, clip);
+        list.commands.push_back(std::move(cmd));
+    }
+}
+
+void appendInputField(RenderList& list, const UIInputField& field, const ScreenRect& r, float scale,
+                      const ScreenRect* clip) {
+    const bool empty = field.text().empty();
+    if (empty && field.placeholder.empty() && !field.focused()) return;
+    const float pad = 12 * scale;
+    const ScreenRect inner{r.x + pad, r.y, std::max(0.0f, r.w - 2 * pad), r.h};
+    DrawCommand cmd = placed(DrawCommand::Kind::Text, empty ? field.placeholder : field.displayed(), inner,
+                             empty ? field.placeholderColor : field.textColor);
+    cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(field.fontSize) * scale));
+    cmd.align = DrawCommand::Align::Left;
+    if (field.focused()) {
+        cmd.caret = empty ? 0 : static_cast<int>(field.displayedCaret());
+        if (empty) cmd.asset.clear(); // the caret alone; the placeholder steps aside while typing
+        cmd.color = field.textColor;
+    }
+    clipTo(cmd, clip);
+    list.commands.push_back(std::move(cmd));
+}
+
 } // namespace
 
 void UIRect::onCreate() {
     image_ = object().getComponent<UIImage>();
     text_ = object().getComponent<UIText>();
     button_ = object().getComponent<UIButton>();
+    selectable_ = object().getComponent<UISelectable>();
 }
 
 const UIRect* UIRect::parentRect() const {
@@ -101,50 +225,119 @@ ScreenRect UIRect::screenRect(const Screen& screen) const {
     return {ax - w * pivot.x, ay - h * pivot.y, w, h};
 }
 
+void UISelectable::focus(bool byKeyboard) {
+    for (UISelectable* s : object().world().findComponents<UISelectable>()) s->blur();
+    focused_ = true;
+    byKeyboard_ = byKeyboard;
+}
+
 void UIButton::press() {
     if (interactable && isActiveAndEnabled() && onClick) onClick();
 }
 
+void UIButton::onKeys(Input& input) {
+    if (input.keyDown(Key::Enter) || input.keyDown(Key::Space)) press();
+}
+
+// Presses a button when the mouse button, or a touch, went down on it and comes up on it again.
+struct PressTracker {
+    static void down(UiHit hit, int touch) {
+        auto* button = dynamic_cast<UIButton*>(hit.target);
+        if (!button) return;
+        if (touch < 0) button->pointerDownHere_ = true;
+        else if (touch < 32) button->touchesDownHere_ |= 1u << touch;
+    }
+    static void up(World& world, UiHit hit, int touch) {
+        auto* button = dynamic_cast<UIButton*>(hit.target);
+        const bool wasHere = button && (touch < 0 ? button->pointerDownHere_
+                                                  : touch < 32 && (button->touchesDownHere_ & (1u << touch)));
+        for (UIButton* b : world.findComponents<UIButton>()) {
+            if (touch < 0) b->pointerDownHere_ = false;
+            else if (touch < 32) b->touchesDownHere_ &= ~(1u << touch);
+        }
+        if (wasHere) button->press();
+    }
+};
+
 void processUiInput(World& world, Input& input, const Screen& screen) {
-    const UiHit pointer = hitTest(world, screen, input.pointerPosition());
+    const UiWalk walk(world, screen);
+    const UiHit pointer = hitTest(walk, input.pointerPosition());
     bool over = pointer.over;
-    for (const TouchPoint& t : input.frame().touches) over = over || hitTest(world, screen, t.position).over;
+
+    if (input.pointerDown()) {
+        blurAll(world);
+        if (pointer.target) pointer.target->onPointerDown(input.pointerPosition());
+        PressTracker::down(pointer, -1);
+    }
+    if (input.pointerUp()) PressTracker::up(world, pointer, -1);
+    for (const TouchPoint& t : input.frame().touches) {
+        const UiHit touch = hitTest(walk, t.position);
+        over = over || touch.over;
+        if (t.phase == TouchPoint::Phase::Began) {
+            blurAll(world);
+            if (touch.target) touch.target->onPointerDown(t.position);
+            PressTracker::down(touch, t.id);
+        }
+        if (t.phase == TouchPoint::Phase::Ended) PressTracker::up(world, touch, t.id);
+    }
     input.setPointerOverUI(over);
-    if (pointer.button && input.pointerUp()) pointer.button->press();
+
+    const float scale = uiScale(screen);
+    for (UIScrollView* view : world.findComponents<UIScrollView>()) {
+        if (input.frame().wheel != 0 && visible(view) &&
+            view->object().getComponent<UIRect>()->screenRect(screen).contains(input.pointerPosition()))
+            view->scrollBy(-input.frame().wheel * view->scrollStep);
+        view->track(input, scale);
+    }
+
+    if (input.keyDown(Key::Tab)) moveFocus(walk, input.key(Key::Shift));
+    else if (UISelectable* focused = focusedIn(walk)) focused->onKeys(input);
 
     for (const std::string& name : input.frame().clickedButtons) {
-        Object* target = world.find(name);
-        UIButton* button = target ? target->getComponent<UIButton>() : nullptr;
-        if (!button) {
-            world.engine().log().line("Click: no active button named '" + name + "'");
+        if (auto* button = namedComponent<UIButton>(world, name)) button->press();
+        else world.engine().log().line("Click: no active button named '" + name + "'");
+    }
+    for (const auto& [name, text] : input.frame().typed) {
+        auto* field = namedComponent<UIInputField>(world, name);
+        if (!field) {
+            world.engine().log().line("Type: no active input field named '" + name + "'");
             continue;
         }
-        button->press();
+        field->focus(false);
+        field->insert(text);
     }
 }
 
 void appendUi(World& world, const Screen& screen, RenderList& list) {
     const float scale = uiScale(screen);
-    forEachUiObject(world, [&](Object& o) {
-        auto* rect = o.getComponent<UIRect>();
-        if (!visible(rect)) return;
-        const ScreenRect r = rect->screenRect(screen);
-        if (UIImage* image = rect->image(); visible(image)) {
+    const UiWalk walk(world, screen);
+    for (const Visit& v : walk.visits()) {
+        const ScreenRect& r = v.screen;
+        if (outside(r, v.clip)) continue;
+        if (UIImage* image = v.rect.image(); visible(image)) {
             DrawCommand cmd = placed(image->sprite.empty() ? DrawCommand::Kind::Rect : DrawCommand::Kind::Sprite,
                                      image->sprite, r, image->color);
             cmd.fill = clamp01(image->fillAmount);
-            cmd.rotation = o.rotation(); // a turning image (the loading indicator) turns about its centre
-            if (UIButton* button = rect->button(); button && !button->interactable)
+            cmd.rotation = v.object.rotation(); // a turning spinner
+            if (UIButton* button = v.rect.button(); button && !button->interactable)
                 cmd.color = {cmd.color.r * 0.5f, cmd.color.g * 0.5f, cmd.color.b * 0.5f, cmd.color.a};
+            clipTo(cmd, v.clip);
             list.commands.push_back(std::move(cmd));
         }
-        if (UIText* text = rect->text(); visible(text) && !text->text.empty()) {
+        if (UIText* text = v.rect.text(); visible(text) && !text->text.empty()) {
             DrawCommand cmd = placed(DrawCommand::Kind::Text, text->text, r, text->color);
             cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(text->fontSize) * scale));
             cmd.align = text->align;
+            cmd.shrinkToFit = text->shrinkToFit;
+            clipTo(cmd, v.clip);
             list.commands.push_back(std::move(cmd));
         }
-    });
+        UISelectable* s = v.rect.selectable();
+        if (auto* field = dynamic_cast<UIInputField*>(s); visible(field))
+            appendInputField(list, *field, r, scale, v.clip);
+        if (visible(s) && s->focusRingShown())
+            appendFocusRing(list, r, scale, v.clip);
+    }
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Render.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@ class Input;
 class Object;
 class UIButton;
 class UIImage;
+class UISelectable;
 class UIText;
 class World;
 struct Screen;
@@ -33,6 +35,8 @@ public:
     Vec2 size{100, 100};
     int sortOrder = 0; // among root rects; children draw after their parent
     bool stretch = false; // fill the parent rect, ignoring anchor, pivot, offset and size
+    // While shown, keyboard focus stays among the elements inside it (the last modal drawn wins).
+    bool modal = false;
 
     ScreenRect screenRect(const Screen& screen) const;
 
@@ -42,6 +46,7 @@ public:
     UIImage* image() const { return image_; }
     UIText* text() const { return text_; }
     UIButton* button() const { return button_; }
+    UISelectable* selectable() const { return selectable_; }
     // The nearest rect among the object's parents, looked up again when the object's parent changes.
     const UIRect* parentRect() const;
 
@@ -49,12 +54,14 @@ private:
     UIImage* image_ = nullptr;
     UIText* text_ = nullptr;
     UIButton* button_ = nullptr;
+    UISelectable* selectable_ = nullptr;
     mutable const Object* parentSeen_ = nullptr;
     mutable const UIRect* parentRect_ = nullptr;
     mutable bool parentKnown_ = false;
 };
 
-// A solid panel when `sprite` is empty, else the sprite stretched over the rect.
+// A solid panel when `sprite` is empty, else the sprite stretched over the rect, turned by its object's
+// rotation about the rect's centre.
 class UIImage : public Component {
 public:
     std::string sprite;
@@ -69,18 +76,46 @@ public:
     int fontSize = 32; // reference pixels
     Color color;
     DrawCommand::Align align = DrawCommand::Align::Center;
+    bool shrinkToFit = true; // a smaller size when the text is wider than its rect; never drawn outside it
 };
 
-class UIButton : public Component {
+// What takes keyboard focus: Tab and Shift+Tab move it through the shown, interactable selectables in
+// draw order; the focused one gets the frame's keys. Focus moved by the keyboard draws a ring.
+class UISelectable : public Component {
+public:
+    bool interactable = true;
+    bool focused() const { return focused_; }
+    bool focusRingShown() const { return focused_ && byKeyboard_; }
+    // Focuses this one and clears every other selectable of the world.
+    void focus(bool byKeyboard);
+    void blur() { focused_ = false; }
+    virtual void onKeys(Input&) {}
+    // A press of the primary pointer or a touch on it; `position` in screen pixels.
+    virtual void onPointerDown(Vec2 /*position*/) {}
+
+private:
+    bool focused_ = false;
+    bool byKeyboard_ = false;
+};
+
+class UIButton : public UISelectable {
 public:
     std::function<void()> onClick;
-    bool interactable = true;
     // Presses the button as a click would; does nothing while not interactable or inactive.
     void press();
+    // Enter or Space while focused.
+    void onKeys(Input& input) override;
+
+private:
+    friend struct PressTracker;
+    bool pointerDownHere_ = false;
+    std::uint32_t touchesDownHere_ = 0; // bit n: touch n went down here
 };
 
-// Per frame: marks whether the pointer is over the UI and clicks buttons (press and release on the
-// same button, or a scripted click by object name). Scripted clicks of unknown buttons are logged.
+// Per frame: marks whether the pointer is over the UI; presses buttons (the mouse button or a touch going
+// down and up on the same button, Enter or Space on the focused one, or a scripted click by object name);
+// moves keyboard focus; feeds typing to the focused input field and scripted typing to fields by name;
+// scrolls scroll views. Scripted clicks or typing for unknown objects are logged.
 void processUiInput(World& world, Input& input, const Screen& screen);
 
 // Appends the UI of `world` to the list, parents before children.

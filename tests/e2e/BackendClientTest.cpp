@@ -9,7 +9,7 @@
 #include "net/NetworkAPImanager.h"
 #include "tests/net/NetFixture.h"
 #include "tests/net/RecordingMenu.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/e2e/BackendProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,77 +32,7 @@ using nlohmann::json;
 using net_test::RecordingMenu;
 using Strings = std::vector<std::string>;
 
-// The quorzy-backend binary serving a fresh data folder on 127.0.0.1; stopped at the end.
-class Backend {
-  public:
-    explicit Backend(const std::filesystem::path& dir)
-        : port_(testing_support::freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
-        pid_ = testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir",
-                      dataDir_.string(), "--latest-version", "1.8.5"},
-                     logFile_);
-    }
-    ~Backend() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        testing_support::waitForExit(pid_);
-    }
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    std::filesystem::path mailDir() const { return dataDir_ / "mail"; }
-
-    // Runs SQL on the server's database beside it, as an operator could.
-    bool runSql(const char* sql) const {
-        sqlite3* db = nullptr;
-        const bool ran = sqlite3_open((dataDir_ / "backend.sqlite3").c_str(), &db) == SQLITE_OK &&
-                         sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-        return ran;
-    }
-
-    // Polls the health endpoint until it answers 200; false when the process ended or never answered.
-    bool waitUntilHealthy(net_test::NetEngine& e) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30); // a hang guard
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine::HttpRequest get;
-            get.url = url() + "health";
-            engine::PlatformRequest request(e->web(), std::move(get));
-            if (!e.runUntil([&] { return request.done(); })) return false;
-            if (request.reply().status == 200) return true;
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                return false;
-            }
-            ::usleep(20'000);
-        }
-        return false;
-    }
-
-    // The operator command, run beside the serving process.
-    int grantNft(const std::string& email) const {
-        const pid_t pid =
-            testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
-        return pid > 0 ? testing_support::waitForExit(pid) : -1;
-    }
-
-    int terminate() {
-        ::kill(pid_, SIGTERM);
-        const int status = testing_support::waitForExit(pid_);
-        pid_ = 0;
-        return status;
-    }
-
-    std::string log() const {
-        std::ifstream in(logFile_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-  private:
-    int port_;
-    std::filesystem::path dataDir_, logFile_;
-    pid_t pid_ = 0;
-};
+using e2e_test::Backend;
 
 bool logged(const engine::Log& log, const std::string& line) {
     return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();

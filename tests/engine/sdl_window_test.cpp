@@ -338,3 +338,86 @@ TEST(SdlAudio, EveryClipSynthesisesAndPlays) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+// Pixels of the last presented frame, as RGBA.
+struct Shot {
+    explicit Shot(Window& w) {
+        const fs::path file = w.dir.path / "text.png";
+        if (auto saved = w.window->screenshot(file); !saved) ADD_FAILURE() << saved.error();
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+    }
+    ~Shot() { SDL_FreeSurface(surface); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    // Any pixel brighter than the dark background in the columns [x0, x1) and rows [y0, y1).
+    bool lit(int x0, int x1, int y0, int y1) const {
+        for (int y = std::max(0, y0); y < std::min(surface->h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(surface->w, x1); ++x)
+                if (const SDL_Color c = pixel(surface, x, y); c.r + c.g + c.b > 120) return true;
+        return false;
+    }
+    SDL_Surface* surface = nullptr;
+};
+
+TEST(SdlWindow, TextStaysInsideItsRect) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    RenderList list;
+    // A booster price in its button: at this size it is twice as wide as the button.
+    list.commands.push_back(command(Kind::Text, "Shield 1000", 20, 20, 140, 90));
+    list.commands.back().fontSize = 40;
+    list.commands.back().shrinkToFit = true;
+    // An input field holding 10,000 characters with the caret at the end.
+    list.commands.push_back(command(Kind::Text, std::string(10'000, 'm'), 40, 140, 200, 40));
+    list.commands.back().fontSize = 24;
+    list.commands.back().align = DrawCommand::Align::Left;
+    list.commands.back().caret = 10'000;
+    // A rect cut to a scroll view's frame.
+    list.commands.push_back(command(Kind::Rect, "", 200, 10, 100, 100, {1, 1, 1, 1}));
+    list.commands.back().clipX = 200, list.commands.back().clipY = 10, list.commands.back().clipW = 100;
+    list.commands.back().clipH = 40;
+    w.window->present(list);
+
+    const Shot shot(w);
+    ASSERT_NE(nullptr, shot.surface);
+    EXPECT_TRUE(shot.lit(20, 160, 20, 110)) << "the label is drawn";
+    EXPECT_FALSE(shot.lit(0, 20, 0, 130)) << "nothing left of the button";
+    EXPECT_FALSE(shot.lit(160, 200, 0, 130)) << "nothing right of the button";
+    EXPECT_TRUE(shot.lit(40, 240, 140, 180)) << "the field shows its text";
+    EXPECT_TRUE(shot.lit(225, 240, 145, 175)) << "the caret is in view at the right end";
+    EXPECT_FALSE(shot.lit(0, 40, 135, 185)) << "nothing left of the field";
+    EXPECT_FALSE(shot.lit(240, 320, 135, 185)) << "nothing right of the field";
+    EXPECT_TRUE(shot.lit(200, 300, 10, 50)) << "the clipped rect inside its frame";
+    EXPECT_FALSE(shot.lit(200, 300, 50, 110)) << "and nothing of it below";
+}
+
+TEST(SdlWindow, CtrlVPastesTheClipboardAndHeldKeysRepeat) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    std::optional<bool> focus;
+    w.window->poll(focus);
+    ASSERT_EQ(0, SDL_SetClipboardText("pasted text")) << SDL_GetError();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_V;
+    e.key.keysym.sym = SDLK_v;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    repeat.key.repeat = 1;
+    SDL_PushEvent(&repeat);
+    const InputFrame frame = w.window->poll(focus);
+    EXPECT_EQ("pasted text", frame.pasted);
+    EXPECT_EQ(std::vector<Key>{Key::Backspace}, frame.keysRepeated);
+    EXPECT_TRUE(frame.keysPressed.empty());
+}
+
+} // namespace
+} // namespace engine

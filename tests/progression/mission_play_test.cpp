@@ -64,7 +64,7 @@ TEST_P(MissionInPlay, IsCompleted) {
 INSTANTIATE_TEST_SUITE_P(
     EachOfThePool, MissionInPlay,
     testing::Values(Play{kKillCyborgWithDrone, "1-Level", "play&earn", "240", "2"},
-                    Play{kKillCyborgWithMoonPet, "1-Level", "play&earn", "240", "1"},
+                    Play{kKillCyborgWithMoonPet, "1-Level", "play&earn", "240", "3"},
                     Play{kKillCyborgWithBomb, "1-Level", "play&earn", "240", "3"},
                     Play{kBlowUpFireballs, "4-Hell_Level", "megamode", "180", "1"},
                     Play{kWatchAds, "1-Level", "megamode", "5", "1", 3},

@@ -20,7 +20,7 @@ GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const 
     const std::filesystem::path dumpFile = dir.path() / "dump.json";
     std::filesystem::remove(dumpFile);
     std::string command = quoted(QUORZY_BINARY) + " --headless --data-dir " + quoted(dir.path().string()) +
-                          " --dump " + quoted(dumpFile.string());
+                          " --dump " + quoted(dumpFile.string()) + " --scene 1";
     if (!script.empty()) {
         const std::filesystem::path scriptFile = dir.path() / "input.script";
         std::ofstream(scriptFile) << script;

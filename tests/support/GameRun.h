@@ -15,8 +15,8 @@ struct GameRun {
     nlohmann::json dump;
 };
 
-// Runs `quorzy --headless --data-dir <dir> --dump <dir>/dump.json <args...>`; a non-empty `script`
-// is written to a file and passed with --script.
+// Runs `quorzy --headless --data-dir <dir> --dump <dir>/dump.json --scene 1 <args...>`: the level, unless
+// `args` name another scene. A non-empty `script` is written to a file and passed with --script.
 GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const std::string& script = "");
 
 // The object of that name in a dump's object list, or null.

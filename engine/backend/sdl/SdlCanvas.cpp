@@ -17,12 +17,64 @@ SDL_Color sdlColor(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
+// A label holds at most this many code points on screen; longer text is cut with an ellipsis before
+// it is rasterised, so no texture grows past what the renderer can hold.
+constexpr std::size_t kMaxLabelCodePoints = 300;
+// A fitted label is never drawn smaller than this (it is clipped to its rect instead).
+constexpr int kMinFitSize = 8;
+constexpr float kFitMargin = 0.06f; // of the rect's width, each side
+// An input field rasterises this many code points each side of the caret at most.
+constexpr std::size_t kFieldWindow = 120;
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte offset `count` code points after `from` (or before it, with a negative count), clamped.
+std::size_t stepCodePoints(const std::string& s, std::size_t from, long count) {
+    for (; count > 0 && from < s.size(); --count)
+        do ++from; while (from < s.size() && continuationByte(s[from]));
+    for (; count < 0 && from > 0; ++count)
+        do --from; while (from > 0 && continuationByte(s[from]));
+    return from;
+}
+
+std::string shortened(const std::string& text) {
+    const std::size_t cut = stepCodePoints(text, 0, static_cast<long>(kMaxLabelCodePoints));
+    return cut < text.size() ? text.substr(0, cut) + "\u2026" : text;
+}
+
 void modulate(SDL_Texture* texture, Color c) {
     SDL_SetTextureColorMod(texture, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(texture, byte(c.a));
 }
 
 } // namespace
+
+class Canvas::Clip {
+  public:
+    Clip(SDL_Renderer* renderer, const DrawCommand& c, const SDL_FRect* inner = nullptr) : renderer_(renderer) {
+        float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
+        const auto cut = [&](float x, float y, float w, float h) {
+            x0 = std::max(x0, x), y0 = std::max(y0, y), x1 = std::min(x1, x + w), y1 = std::min(y1, y + h);
+        };
+        if (c.clipW >= 0) cut(c.clipX, c.clipY, c.clipW, c.clipH);
+        if (inner) cut(inner->x, inner->y, inner->w, inner->h);
+        if (x0 <= -1e9f && x1 >= 1e9f) return;
+        const SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                         std::max(0, static_cast<int>(std::ceil(x1 - std::floor(x0)))),
+                         std::max(0, static_cast<int>(std::ceil(y1 - std::floor(y0))))};
+        SDL_RenderSetClipRect(renderer_, &r);
+        on_ = true;
+    }
+    ~Clip() {
+        if (on_) SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+
+  private:
+    SDL_Renderer* renderer_;
+    bool on_ = false;
+};
 
 Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, const std::filesystem::path& cacheDir,
                Log& log)
@@ -64,12 +116,16 @@ void Canvas::draw(const RenderList& list) {
         const DrawCommand& c = list.commands[i];
         if (!visible(c)) continue;
         switch (c.kind) {
-        case DrawCommand::Kind::Sprite:
+        case DrawCommand::Kind::Sprite: {
+            const Clip clip(renderer_, c);
             sprite(c);
             break;
-        case DrawCommand::Kind::Rect:
+        }
+        case DrawCommand::Kind::Rect: {
+            const Clip clip(renderer_, c);
             quad(c, c.color);
             break;
+        }
         case DrawCommand::Kind::Text:
             text(c);
             break;
@@ -129,8 +185,19 @@ void Canvas::quad(const DrawCommand& c, Color color) {
 }
 
 void Canvas::text(const DrawCommand& c) {
-    const TextTexture t = text_.get(c.asset, c.fontSize);
+    if (c.caret >= 0) return fieldText(c);
+    const std::string label = shortened(c.asset);
+    TextTexture t = text_.get(label, c.fontSize);
     if (!t.texture) return;
+    if (c.shrinkToFit && c.w > 0 && c.h > 0 && (static_cast<float>(t.w) > c.w || static_cast<float>(t.h) > c.h * 1.25f)) {
+        // A shrunk label keeps a margin, so it does not touch the edges of its button.
+        const float room = c.w * (1 - 2 * kFitMargin);
+        const float ratio = std::min(room / static_cast<float>(t.w), c.h * 1.25f / static_cast<float>(t.h));
+        const int size = std::max(kMinFitSize, static_cast<int>(static_cast<float>(c.fontSize) * ratio));
+        if (const TextTexture fitted = text_.get(label, size); fitted.texture) t = fitted;
+    }
+    const SDL_FRect box{c.x, c.y, c.w, c.h};
+    const Clip clip(renderer_, c, c.shrinkToFit && c.rotation == 0 ? &box : nullptr);
     const float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
     float x = c.x;
     if (c.align == DrawCommand::Align::Center) x += (c.w - w) / 2;
@@ -140,6 +207,33 @@ void Canvas::text(const DrawCommand& c) {
     const SDL_FPoint centre{c.x + c.w / 2 - dst.x, c.y + c.h / 2 - dst.y};
     modulate(t.texture, c.color);
     copy(t.texture, nullptr, dst, c.rotation, centre, false);
+}
+
+// An input field's line: left-aligned, scrolled sideways so the caret stays inside the rect.
+void Canvas::fieldText(const DrawCommand& c) {
+    const std::size_t caret = std::min(static_cast<std::size_t>(c.caret), c.asset.size());
+    const std::size_t from = stepCodePoints(c.asset, caret, -static_cast<long>(kFieldWindow));
+    const std::size_t to = stepCodePoints(c.asset, caret, static_cast<long>(kFieldWindow));
+    const std::string shown = c.asset.substr(from, to - from);
+    const float caretX = static_cast<float>(text_.measure(c.asset.substr(from, caret - from), c.fontSize));
+    const float caretW = std::max(2.0f, static_cast<float>(c.fontSize) / 14);
+    const float scroll = std::max(0.0f, caretX + caretW - c.w);
+    const SDL_FRect box{c.x, c.y, c.w, c.h};
+    const Clip clip(renderer_, c, &box);
+    if (const TextTexture t = text_.get(shown, c.fontSize); t.texture) {
+        const float h = static_cast<float>(t.h);
+        const SDL_FRect dst{std::round(c.x - scroll), std::round(c.y + (c.h - h) / 2), static_cast<float>(t.w), h};
+        modulate(t.texture, c.color);
+        SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+    }
+    DrawCommand bar = c;
+    bar.x = std::round(c.x + caretX - scroll);
+    bar.y = c.y + c.h * 0.18f;
+    bar.w = caretW;
+    bar.h = c.h * 0.64f;
+    bar.fill = 1;
+    bar.rotation = 0;
+    quad(bar, c.color);
 }
 
 } // namespace engine::sdl

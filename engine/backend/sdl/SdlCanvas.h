@@ -24,6 +24,9 @@ class Canvas {
     void sprite(const DrawCommand& c);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);
+    void fieldText(const DrawCommand& c);
+    // Limits drawing to the command's clip rect, cut further to `inner` when given; off again at scope end.
+    class Clip;
     void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, float rotation, SDL_FPoint centre,
               bool flipX);
 

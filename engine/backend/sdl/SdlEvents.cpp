@@ -17,8 +17,17 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RIGHT, Key::Right},    {SDL_SCANCODE_ESCAPE, Key::Escape},
     {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_RETURN, Key::Enter},
     {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_BACKSPACE, Key::Backspace},
-    {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_TAB, Key::Tab},        {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_HOME, Key::Home},      {SDL_SCANCODE_END, Key::End},
+    {SDL_SCANCODE_PAGEUP, Key::PageUp},  {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+    {SDL_SCANCODE_LSHIFT, Key::Shift},   {SDL_SCANCODE_RSHIFT, Key::Shift},
 };
+
+// Ctrl+V, or Shift+Insert.
+bool isPaste(const SDL_KeyboardEvent& key) {
+    const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
+    return (key.keysym.sym == SDLK_v && (mod & KMOD_CTRL)) || (key.keysym.sym == SDLK_INSERT && (mod & KMOD_SHIFT));
+}
 
 const KeyBinding* binding(SDL_Scancode code) {
     const auto* found =
@@ -28,6 +37,13 @@ const KeyBinding* binding(SDL_Scancode code) {
 
 void addOnce(std::vector<Key>& keys, Key key) {
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+void paste(InputFrame& frame) {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (text) frame.pasted += text;
+    SDL_free(text);
 }
 
 } // namespace
@@ -50,9 +66,16 @@ void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& f
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (event.key.repeat) break;
-        if (const KeyBinding* b = binding(event.key.keysym.scancode))
-            (event.type == SDL_KEYDOWN ? frame.keysPressed : frame.keysReleased).push_back(b->key);
+        if (event.type == SDL_KEYDOWN && isPaste(event.key)) paste(frame);
+        if (const KeyBinding* b = binding(event.key.keysym.scancode)) {
+            if (event.key.repeat)
+                frame.keysRepeated.push_back(b->key);
+            else
+                (event.type == SDL_KEYDOWN ? frame.keysPressed : frame.keysReleased).push_back(b->key);
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        frame.wheel += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         break;
     case SDL_TEXTINPUT:
         frame.textEntered += event.text.text;

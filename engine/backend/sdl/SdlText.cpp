@@ -47,6 +47,15 @@ TextTexture TextCache::get(const std::string& text, int size) {
     return {recent_.front().texture.get(), w, h};
 }
 
+int TextCache::measure(const std::string& text, int size) {
+    if (text.empty()) return 0;
+    size = std::clamp(size, 4, 512);
+    Fonts* f = fonts(size);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f->fill.get(), text.c_str(), &w, &h) != 0) return 0;
+    return w + 2 * f->outlineWidth;
+}
+
 TextCache::Fonts* TextCache::fonts(int size) {
     if (auto found = fonts_.find(size); found != fonts_.end()) return &found->second;
     if (fontFailed_) return nullptr;

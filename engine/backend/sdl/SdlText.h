@@ -30,6 +30,8 @@ class TextCache {
 
     // The texture for `text` at `size` pixels; an empty texture when it cannot be drawn.
     TextTexture get(const std::string& text, int size);
+    // The width in pixels `text` takes at `size`, outline included; 0 when it cannot be measured.
+    int measure(const std::string& text, int size);
 
   private:
     struct Fonts {

@@ -277,8 +277,4 @@ Status SdlWindow::screenshot(const std::filesystem::path& file) {
     return Ok{};
 }
 
-void SdlWindow::openLink(const std::string& url, Log& log) {
-    if (SDL_OpenURL(url.c_str()) != 0) log.line("could not open link " + url + ": " + SDL_GetError());
-}
-
 } // namespace engine

@@ -53,8 +53,6 @@ public:
     void present(const RenderList& list) override;
     // Writes the last presented frame as a PNG.
     Status screenshot(const std::filesystem::path& file);
-    // Opens a link in the user's browser.
-    static void openLink(const std::string& url, Log& log);
 
     struct Impl;
 
