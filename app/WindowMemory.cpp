@@ -1,12 +1,12 @@
 #include "app/WindowMemory.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace quorzy::app {
 
@@ -61,23 +61,10 @@ void saveWindowPlacement(const fs::path& dataDir, const engine::WindowPlacement&
     nlohmann::json json = {{"width", place.width}, {"height", place.height}, {"fullscreen", place.fullscreen}};
     if (place.x && place.y) json["x"] = *place.x, json["y"] = *place.y;
     const fs::path file = dataDir / kFile;
-    const fs::path temporary = dataDir / (std::string(kFile) + ".tmp-" + std::to_string(getpid()));
     std::error_code error;
     fs::create_directories(dataDir, error);
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << json.dump() << '\n';
-        if (!out.flush()) {
-            log.line("the window's place could not be saved in " + file.string());
-            fs::remove(temporary, error);
-            return;
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        log.line("the window's place could not be saved in " + file.string() + ": " + error.message());
-        fs::remove(temporary, error);
-    }
+    if (auto saved = engine::writeFileAtomically(file, json.dump() + "\n"); !saved)
+        log.line("the window's place could not be saved in " + file.string() + ": " + saved.error());
 }
 
 } // namespace quorzy::app

@@ -1,6 +1,7 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -22,8 +23,6 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 constexpr int kMaxDepth = 16;
 
-constexpr const char* kTempInfix = ".tmp-";
-
 std::string timestampForFileName() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm parts{};
@@ -33,48 +32,10 @@ std::string timestampForFileName() {
     return text;
 }
 
-Status writeAll(int fd, const std::string& data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error{std::strerror(errno)};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return Ok{};
-}
-
-Status syncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return Error{std::strerror(errno)};
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0) return Error{std::strerror(errno)};
-    return Ok{};
-}
-
-// Writes `data` to `target` so that a reader always sees either the old or the new file whole.
-Status writeFileAtomically(const std::filesystem::path& target, const std::string& data) {
-    const std::filesystem::path temp = target.string() + kTempInfix + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return Error{std::strerror(errno)};
-    Status status = writeAll(fd, data);
-    if (status && ::fsync(fd) != 0) status = Error{std::strerror(errno)};
-    ::close(fd);
-    if (status && std::rename(temp.c_str(), target.c_str()) != 0) status = Error{std::strerror(errno)};
-    if (!status) {
-        ::unlink(temp.c_str());
-        return status;
-    }
-    return syncDirectory(target.parent_path());
-}
-
 // Removes the temporary files of earlier saves whose process is gone (killed mid-save); a live
 // process's file is left alone, it may be saving into the same folder right now.
 void removeStaleTempFiles(const std::filesystem::path& file) {
-    const std::string prefix = file.filename().string() + kTempInfix;
+    const std::string prefix = file.filename().string() + kAtomicTempInfix;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
         const std::string name = entry.path().filename().string();

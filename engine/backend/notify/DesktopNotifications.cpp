@@ -1,6 +1,7 @@
 #include "engine/backend/notify/DesktopNotifications.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <libnotify/notify.h>
 #include <nlohmann/json.hpp>
@@ -83,20 +84,10 @@ int runAndWait(const std::vector<std::string>& command, const std::string& runti
 }
 
 void writeSchedule(const fs::path& file, const nlohmann::json& schedule, Log& log) {
-    const fs::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << schedule.dump() << '\n';
-        if (!out.flush()) {
-            log.line("notifications: the reminder could not be kept in " + file.string());
-            fs::remove(temporary, error);
-            return;
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) log.line("notifications: the reminder could not be kept in " + file.string() + ": " + error.message());
+    if (auto kept = writeFileAtomically(file, schedule.dump() + "\n"); !kept)
+        log.line("notifications: the reminder could not be kept in " + file.string() + ": " + kept.error());
 }
 
 } // namespace
