@@ -36,7 +36,11 @@ engine::Sequence logOutSteps(engine::Component& host) {
         menu->setPanel(MenuPanelId::ProfilePanel, false);
     }
     auto connected = std::make_shared<bool>(false);
-    co_await startConnectivityCheck(host, [connected](bool c) { *connected = c; });
+    // Named, not a temporary of the co_await: GCC 12 mishandles the lifetime of such temporaries, and
+    // the lambda's copy of `connected` was released once too often (AddressSanitizer saw the read below
+    // touch freed memory).
+    const engine::SequenceHandle check = startConnectivityCheck(host, [connected](bool c) { *connected = c; });
+    co_await check;
     hideInternetLoadingPanel();
     engine::Engine& engine = host.engine();
     MainMenuScript* menu = MainMenuScript::Instance;
