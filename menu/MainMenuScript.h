@@ -76,6 +76,12 @@ class MainMenuScript : public engine::Component, public MainMenuAccess {
     void CloseLobbyPanel();
     void UpdateGame();
     void OnClickExit();
+
+    // Settings: each control passes 1 to switch its setting off and 0 to switch it on.
+    void MusicButton(int toggle);
+    void SoundButton(int toggle);
+    void BloomButton(int toggle);
+    void MotionButton(int toggle);
     void CheckInternet(bool isConnected) { Internet = isConnected; }
 
     // Account.
@@ -118,6 +124,7 @@ class MainMenuScript : public engine::Component, public MainMenuAccess {
 
   private:
     void click();
+    void saveToggle(std::string_view key, int toggle);
     void CheckVersion();
     void CheckUpdateRequired();
     void onVersionReply(const std::string& reply);

@@ -24,7 +24,7 @@ const char* panelName(MenuPanelId id) {
         "AllSessionLogOutPanel", "DeleteAccountPanel", "AlreadyActiveSessionPanel", "NewUserRewardPanel", "TryAgainPanel",
         "ErrorPanel",        "LoadingPanel",       "UpdateRequiredPanel", "NoNFTPanel",
         "WebLoginPanel",     "WorldPanel",         "DashboardPanel",      "SettingPanel",
-        "CharactersPanel",   "LeaderBoardPanel",   "LobbyPanel"};
+        "CharactersPanel",   "LeaderBoardPanel",   "LobbyPanel",          "PolicyPanel"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(MenuPanelId::Count), "a name per panel");
     return kNames[static_cast<std::size_t>(id)];
 }

@@ -33,6 +33,7 @@ enum class MenuPanelId {
     charactersPanel,
     leaderBoardPanel,
     lobbyPanel,
+    policyPanel,
     Count
 };
 

@@ -23,6 +23,7 @@
 #include "scenes/AudioBuilders.h"
 #include "scenes/BoosterButtons.h"
 #include "scenes/BossTemplates.h"
+#include "scenes/CharacterArt.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/ShooterTemplates.h"
@@ -40,7 +41,6 @@ using engine::Object;
 using engine::Vec2;
 using engine::World;
 
-constexpr int kCharacterCount = 4;
 constexpr float kFloorTop = -1.9f;
 constexpr float kFloorHeight = 1.2f;
 constexpr engine::Vec3 kAvatarStart{0, 0.5f, 0};
@@ -136,7 +136,7 @@ Object& buildAvatar(World& world) {
     avatar.addComponent<engine::CircleCollider>().radius = 0.26f;
     addEffectSource(avatar);
     Object& visual = world.create("Visual", &avatar);
-    makeSprite(world, &visual, "Body", "characters/character0", kAvatarBodySize, kAvatarLayer);
+    makeSprite(world, &visual, "Body", std::string(kCharacters[0].sprite), kAvatarBodySize, kAvatarLayer);
     Object& jumpPos = world.create("JumpParticlePos", &avatar);
     jumpPos.localPosition = {-0.25f, -0.3f, 0};
     makeSprite(world, &avatar, "Destroyed", "characters/wreck", kAvatarBodySize, kAvatarLayer).setActive(false);
@@ -256,7 +256,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     zerazu.jumpParticlePos = avatar.findChild("JumpParticlePos");
     zerazu.player = avatar.findChild("Visual")->findChild("Body");
     zerazu.cam = &camera;
-    for (int i = 0; i < kCharacterCount; ++i) zerazu.newSprites.push_back("characters/character" + std::to_string(i));
+    for (const CharacterArt& character : kCharacters) zerazu.newSprites.emplace_back(character.sprite);
 
     equipAvatar(world, zerazu);
     buildBoosterButtons(world, *hud.boosterPanel, zerazu);

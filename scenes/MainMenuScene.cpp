@@ -7,10 +7,12 @@
 #include "engine/ui/UIInputField.h"
 #include "menu/MainMenuScript.h"
 #include "scenes/AudioBuilders.h"
+#include "scenes/CharacterPanel.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/ProgressionBuilders.h"
 #include "scenes/ServiceBuilders.h"
+#include "scenes/SettingsPanel.h"
 
 namespace quorzy::scenes {
 
@@ -74,19 +76,6 @@ void buildDashboard(World& world, Object& canvas, MainMenuScript& m) {
     buildProgressionLists(world, card);
     makeButton(world, card, "DashboardCloseButton", {{0.5f, 1}, {0, -50}, {220, 64}}, "Close",
                [&m] { m.OnClick_CloseDashboardBtn(); });
-}
-
-void buildSettings(World& world, Object& canvas, MainMenuScript& m) {
-    Object& card = makePanel(world, canvas, m, Id::settingPanel, {760, 420}, "Settings");
-    makeText(world, card, "SettingsComing", {{0.5f, 0.3f}, {}, {680, 40}}, "Coming soon. On now:", 26, kLine);
-    Object** indicators[] = {&m.music, &m.sound, &m.bloom, &m.motion};
-    const char* labels[] = {"Music", "Sound", "Bloom", "Motion blur"};
-    for (int i = 0; i < 4; ++i)
-        *indicators[i] = &makeText(world, card, std::string(labels[i]) + "On",
-                                   {{0.5f, 0.48f}, {-255.0f + 170.0f * static_cast<float>(i), 0}, {160, 40}}, labels[i], 24, kHint)
-                              .object();
-    makeButton(world, card, "SettingsBackButton", {{0.5f, 1}, {0, -64}, kFormButton}, "Back",
-               [&m] { m.OnClick_CloseSettingBtn(); });
 }
 
 void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
@@ -189,8 +178,9 @@ void buildMainMenu(engine::Engine& engine) {
     buildTitleScreen(world, canvas, m);
     buildWorldPanel(world, canvas, m);
     buildDashboard(world, canvas, m);
-    buildSettings(world, canvas, m);
-    makeComingPanel(world, canvas, m, Id::charactersPanel, "Characters", [&m] { m.OnClick_CharacterCloseButton(); });
+    buildSettingsPanel(world, canvas, m);
+    buildPolicyPanel(world, canvas, m);
+    buildCharacterPanel(world, canvas, m);
     makeComingPanel(world, canvas, m, Id::leaderBoardPanel, "Leaderboard", [&m] { m.OnClick_CloseLeaderBoard(); });
     makeComingPanel(world, canvas, m, Id::lobbyPanel, "Multiplayer", [&m] { m.CloseLobbyPanel(); });
     buildLoginForms(world, canvas, m);

@@ -81,6 +81,11 @@ class MenuFixture {
         const auto& lines = e_->log().lines();
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
+    // How often the clip was started so far.
+    int plays(const std::string& clip) {
+        const auto& played = e_.headless().played();
+        return static_cast<int>(std::count(played.begin(), played.end(), clip));
+    }
     bool runUntil(const std::function<bool()>& done) { return e_.runUntil(done); }
     // Runs until no request is in flight and the menu's sequences had a frame to act on the answers.
     bool settle() {

@@ -8,8 +8,26 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testing_support {
+
+// Plays nothing, but keeps the name of every clip started, in order.
+class RecordingAudioBackend final : public engine::AudioBackend {
+public:
+    int play(const engine::AudioClip& clip, float, bool) override {
+        played_.push_back(clip.name);
+        return 0;
+    }
+    void stop(int) override {}
+    bool playing(int) const override { return false; }
+    void setVolume(int, float) override {}
+    const std::vector<std::string>& played() const { return played_; }
+
+private:
+    std::vector<std::string> played_;
+};
 
 class HeadlessEngine {
 public:
@@ -23,6 +41,8 @@ public:
     engine::Engine& operator*() { return *engine_; }
     engine::Engine* operator->() { return engine_.get(); }
     engine::World& world() { return engine_->world(); }
+    // The clips the game started so far.
+    const std::vector<std::string>& played() const { return audio_.played(); }
 
     void frame(const engine::InputFrame& input = {}, double seconds = 1.0 / 60) { engine_->runFrame(input, seconds); }
     void frames(int count, double seconds = 1.0 / 60) {
@@ -31,7 +51,7 @@ public:
 
 private:
     engine::NullRenderBackend render_;
-    engine::NullAudioBackend audio_;
+    RecordingAudioBackend audio_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
