@@ -8,10 +8,11 @@
 namespace quorzy::scenes {
 
 namespace {
-// Only the brightest art glows: the sun, lasers, fire, the white of clouds and sparks.
-constexpr engine::BloomSettings kBloom{.threshold = 0.72f, .intensity = 1.2f, .radius = 0.02f};
-// Each frame keeps a little more than half of the trail behind it: a short smear, not a ghost.
-constexpr engine::MotionBlurSettings kMotionBlur{.persistence = 0.55f};
+// Only the brightest parts glow: white clouds, sparks and lasers, not the daylight sky (its brightest
+// channel glows a little, but it is full already).
+constexpr engine::BloomSettings kBloom{.threshold = 0.8f, .intensity = 0.6f, .radius = 0.02f};
+// Each frame keeps half of the trail behind it: a short smear, not a ghost.
+constexpr engine::MotionBlurSettings kMotionBlur{.persistence = 0.5f};
 } // namespace
 
 engine::Object& buildPostProcessVolume(engine::World& world) {

@@ -18,7 +18,8 @@ Uint8 byte(float v) {
 
 // The world is drawn into a texture; motion blur lays it over the trail texture with the new frame's
 // weight as alpha; bloom takes what lies above the threshold at a quarter size (the threshold subtracted
-// by a blend mode), blurs it with shifted additive copies and adds it over the frame.
+// by a blend mode), blurs it with shifted additive copies (which also apply its gain) and adds it over
+// the frame.
 class AcceleratedPostProcessor final : public PostProcessor {
   public:
     AcceleratedPostProcessor(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {
@@ -106,11 +107,12 @@ class AcceleratedPostProcessor final : public PostProcessor {
         trailed_ = true;
     }
 
-    // Sums kBlurTaps copies of `from` into `to`, shifted across `reach` pixels along (dx, dy).
-    void blurPass(SDL_Texture* from, SDL_Texture* to, float reach, float dx, float dy) {
+    // Sums kBlurTaps copies of `from` into `to`, shifted across `reach` pixels along (dx, dy), times
+    // `gain` (at most kBlurTaps).
+    void blurPass(SDL_Texture* from, SDL_Texture* to, float reach, float dx, float dy, float gain) {
         clearTarget(to);
         SDL_SetTextureBlendMode(from, SDL_BLENDMODE_ADD);
-        const Uint8 share = static_cast<Uint8>(255 / kBlurTaps);
+        const Uint8 share = byte(gain / kBlurTaps);
         SDL_SetTextureColorMod(from, share, share, share);
         const auto qw = static_cast<float>(w_ / kBloomScale), qh = static_cast<float>(h_ / kBloomScale);
         for (int i = 0; i < kBlurTaps; ++i) {
@@ -137,21 +139,15 @@ class AcceleratedPostProcessor final : public PostProcessor {
         SDL_RenderFillRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // the canvas's quads blend by this mode
 
-        // What is left spans 0 .. 1 - threshold: stretched to the full range and times the intensity, in
-        // whole additive copies of at most full weight each.
-        clearTarget(blurA_.get());
+        // What is left spans 0 .. 1 - threshold: stretched to the full range and times the intensity by
+        // the blur's weights, split between its two passes.
         const float gain = settings.intensity / std::max(0.01f, 1 - settings.threshold);
-        const int copies = std::max(1, static_cast<int>(std::ceil(gain)));
-        const Uint8 share = byte(gain / static_cast<float>(copies));
-        SDL_SetTextureBlendMode(small_.get(), SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(small_.get(), share, share, share);
-        for (int i = 0; i < copies; ++i) SDL_RenderCopy(renderer_, small_.get(), nullptr, nullptr);
-        SDL_SetTextureColorMod(small_.get(), 255, 255, 255);
-
+        const float across = std::clamp(gain, 0.0f, static_cast<float>(kBlurTaps));
+        const float down = across > 0 ? std::min(gain / across, static_cast<float>(kBlurTaps)) : 0;
         const float reach = settings.radius * static_cast<float>(h_ / kBloomScale);
-        blurPass(blurA_.get(), blurB_.get(), reach, 1, 0);
-        blurPass(blurB_.get(), blurA_.get(), reach, 0, 1);
-        return blurA_.get();
+        blurPass(small_.get(), blurA_.get(), reach, 1, 0, across);
+        blurPass(blurA_.get(), blurB_.get(), reach, 0, 1, down);
+        return blurB_.get();
     }
 
     SDL_Renderer* renderer_;

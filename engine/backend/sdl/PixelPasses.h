@@ -16,7 +16,7 @@ struct PixelFrame {
 };
 
 // Adds a soft glow around what is brighter than the threshold: a bright pass at a quarter of the size,
-// a box blur there (twice, which rounds its edges), then added back with linear upsampling.
+// a box blur there, then added back with linear upsampling.
 class BloomPass {
   public:
     void apply(PixelFrame frame, const BloomSettings& settings);
@@ -24,11 +24,16 @@ class BloomPass {
   private:
     void brightPass(PixelFrame frame, const BloomSettings& settings);
     void blur(int radius);
-    void addBack(PixelFrame frame) const;
+    void widen(int sy, std::vector<std::uint16_t>& out, int width) const;
+    void addBack(PixelFrame frame);
 
     int w_ = 0, h_ = 0;
-    // Three fixed-point values a small pixel (see kGlowFraction), already times the intensity.
+    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity.
     std::vector<std::uint16_t> glow_, scratch_;
+    // Working rows, kept between frames: two full rows summed, a padded row and the running sums of the
+    // blur, the two small rows at the full width that the current full row lies between.
+    std::vector<std::uint16_t> rowSum_, padded_, upper_, lower_;
+    std::vector<std::uint32_t> sums_;
 };
 
 // Blends each frame over the ones before it: what is shown becomes the trail the next frame is laid over.
