@@ -1,15 +1,19 @@
 // The bloom and motion-blur settings, saved in the preferences file, switch the post effects of the level
-// and of the main menu from the first frame, and again on the frame after each change.
+// and of the main menu from the first frame, and again on the frame after each change; the headless
+// game's dump tells which are on.
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
 #include "scenes/SceneTable.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,27 @@ TEST(SettingPanel, SavedTogglesSwitchTheEffects) {
             EXPECT_NE(c.bloomOn, effectsOf(game).bloom.has_value()) << "after switching";
             EXPECT_NE(c.motionOn, effectsOf(game).motionBlur.has_value()) << "after switching";
         }
+    }
+}
+
+TEST(SettingPanel, TheDumpTellsWhichEffectsAreOn) {
+    const struct {
+        const char* name;
+        std::vector<std::string> prefs;
+        bool bloom, motionBlur;
+    } cases[] = {
+        {"nothing saved", {}, true, false},
+        {"bloom off, motion blur on", {"--pref", "bloomtoggle=1", "--pref", "motiontoggle=0"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args = c.prefs;
+        args.insert(args.end(), {"--frames", "2"});
+        const testing_support::GameRun run = testing_support::runGame(dir, args);
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_EQ(c.bloom, run.dump["postEffects"]["bloom"]);
+        EXPECT_EQ(c.motionBlur, run.dump["postEffects"]["motionBlur"]);
     }
 }
 
