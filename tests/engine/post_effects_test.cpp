@@ -30,12 +30,12 @@ std::unique_ptr<Window> open(const Renderer& r) {
     return w;
 }
 
-// A white square in the world at `worldX` and one in the UI at x = 20, on black.
-RenderList squares(float worldX, PostEffects effects) {
+// A white square in the world at `worldX` and, when `withUi`, one in the UI at x = 20, on black.
+RenderList squares(float worldX, PostEffects effects, bool withUi = true) {
     RenderList list;
     list.commands.push_back(command(Kind::Rect, "", worldX, 80, 40, 40, {1, 1, 1, 1}));
     list.worldCommands = 1;
-    list.commands.push_back(command(Kind::Rect, "", 20, 80, 40, 40, {1, 1, 1, 1}));
+    if (withUi) list.commands.push_back(command(Kind::Rect, "", 20, 80, 40, 40, {1, 1, 1, 1}));
     list.effects = effects;
     return list;
 }
@@ -74,7 +74,7 @@ TEST(PostEffects, MotionBlurLeavesATrailOfEarlierFrames) {
             ASSERT_TRUE(w->window);
             const PostEffects effects{.bloom = {}, .motionBlur = on ? std::optional(kMotionBlur) : std::nullopt};
             w->window->present(squares(140, effects));
-            w->window->present(squares(240, effects));
+            w->window->present(squares(240, effects, false));
             const Shot shot(*w);
             ASSERT_TRUE(shot.surface);
             const int trail = red(shot, 160, 100), now = red(shot, 260, 100);
@@ -85,7 +85,7 @@ TEST(PostEffects, MotionBlurLeavesATrailOfEarlierFrames) {
                 EXPECT_EQ(0, trail) << "where the square was";
                 EXPECT_EQ(255, now);
             }
-            EXPECT_EQ(255, red(shot, 40, 100)) << "the UI has no trail";
+            EXPECT_EQ(0, red(shot, 40, 100)) << "the UI leaves no trail";
         }
     }
 }
