@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "game/GameStateManager.h"
@@ -48,6 +49,8 @@ nlohmann::json snapshot(engine::Engine& engine) {
     out["gapScore"] = ScoreManagerScript::Score;
     if (const auto* spawner = engine.world().findComponent<SpawnerScript>())
         out["spawner"] = {{"nextSpeed", spawner->nextSpeed()}, {"bossBattle", spawner->bossBattle}};
+    const engine::PostEffects& effects = engine.renderer().list().effects;
+    out["postEffects"] = {{"bloom", effects.bloom.has_value()}, {"motionBlur", effects.motionBlur.has_value()}};
     out["objectCount"] = engine.world().objectCount();
     out["prefs"] = engine.prefs().values();
     nlohmann::json objects = nlohmann::json::array();

@@ -25,6 +25,7 @@
 #include "scenes/BossTemplates.h"
 #include "scenes/CharacterArt.h"
 #include "scenes/LevelTemplates.h"
+#include "scenes/PostProcessBuilders.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/ShooterTemplates.h"
 #include "scenes/Theme.h"
@@ -224,6 +225,7 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     buildFloor(world, camera, theme);
     if (theme.meteoroids) buildFloorLaser(world, camera);
     buildPlanets(world, camera, theme);
+    buildPostProcessVolume(world);
 
     const LevelTemplates templates = levelTemplates(theme);
     SpawnerScript& spawner = buildSpawning(world, camera, theme, templates);

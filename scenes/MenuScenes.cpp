@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
+#include "scenes/PostProcessBuilders.h"
 #include "scenes/SceneTable.h"
 #include "scenes/UiBuilders.h"
 
@@ -25,6 +26,7 @@ engine::Object& buildMenuBackdrop(engine::World& world) {
     auto& sprite = background.addComponent<engine::SpriteRenderer>();
     sprite.sprite = "themes/level/background";
     sprite.size = {14, 7}; // 2:1 like the art, wide enough for a 20:9 phone
+    buildPostProcessVolume(world);
     return makeCanvas(world);
 }
 

@@ -9,7 +9,8 @@ class World;
 namespace quorzy::scenes {
 
 void buildMainMenu(engine::Engine& engine);
-// The camera, the sky behind the menus and the canvas their UI hangs from; returns the canvas.
+// The camera with its post-processing volume, the sky behind the menus and the canvas their UI hangs from;
+// returns the canvas.
 engine::Object& buildMenuBackdrop(engine::World& world);
 void buildMultiplayerPlaceholder(engine::Engine& engine);
 

@@ -4,6 +4,7 @@
 // (headless), so the same submission work runs in both.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/PostProcess.h"
 
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ struct DrawCommand {
 struct RenderList {
     Color clear{0, 0, 0, 1};
     std::vector<DrawCommand> commands;
+    // The first `worldCommands` commands draw the world; `effects` apply to them, not to the UI after them.
+    std::size_t worldCommands = 0;
+    PostEffects effects;
     friend bool operator==(const RenderList&, const RenderList&) = default;
 };
 
@@ -76,7 +80,8 @@ public:
 class Renderer {
 public:
     explicit Renderer(RenderBackend& backend) : backend_(backend) {}
-    // Builds this frame's list: world sprites by sort order, then the screen-space UI.
+    // Builds this frame's list: world sprites by sort order, the active effects of the first live
+    // PostProcessVolume, then the screen-space UI.
     const RenderList& build(World& world, const Screen& screen);
     void present() { backend_.present(list_); }
     const RenderList& list() const { return list_; }

@@ -39,6 +39,7 @@ Vec2 Renderer::worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSi
 
 const RenderList& Renderer::build(World& world, const Screen& screen) {
     list_.commands.clear();
+    list_.effects = {};
     Camera* camera = world.findComponent<Camera>();
     if (camera) {
         list_.clear = camera->background;
@@ -74,7 +75,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.flipX = s->flipX != (scale.x < 0);
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
+        if (const auto* volume = world.findComponent<PostProcessVolume>()) list_.effects = volume->profile.activeEffects();
     }
+    list_.worldCommands = list_.commands.size();
     appendUi(world, screen, list_);
     return list_;
 }

@@ -84,6 +84,7 @@ Canvas::Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, co
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND); // untextured quads blend by this mode
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    post_ = software_ ? makeSoftwarePostProcessor(renderer_) : makeAcceleratedPostProcessor(renderer_, log);
 }
 
 bool Canvas::visible(const DrawCommand& c) const {
@@ -107,12 +108,25 @@ std::size_t Canvas::firstVisible(const RenderList& list) {
 
 void Canvas::draw(const RenderList& list) {
     const std::size_t first = firstVisible(list);
+    const std::size_t world = std::min(list.worldCommands, list.commands.size());
+    // A UI layer that hides the whole world hides its effects too.
+    const bool effects = list.effects.any() && first < world;
+    if (effects)
+        post_->begin(list.effects);
+    else
+        post_->skip();
     if (first == 0) {
         const SDL_Color clear = sdlColor(list.clear);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
     }
-    for (std::size_t i = first; i < list.commands.size(); ++i) {
+    drawCommands(list, first, world);
+    if (effects) post_->finish(list.effects);
+    drawCommands(list, std::max(first, world), list.commands.size());
+}
+
+void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
         const DrawCommand& c = list.commands[i];
         if (!visible(c)) continue;
         switch (c.kind) {

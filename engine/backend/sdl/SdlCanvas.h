@@ -1,5 +1,7 @@
 #pragma once
-// Draws a RenderList with an SDL renderer: sprites from SVG, solid rects and outlined text.
+// Draws a RenderList with an SDL renderer: sprites from SVG, solid rects and outlined text, the world
+// through the list's post effects.
+#include "engine/backend/sdl/SdlPostProcess.h"
 #include "engine/backend/sdl/SdlSprites.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/render/Render.h"
@@ -21,6 +23,7 @@ class Canvas {
     // Where drawing starts: the last command that paints every pixel opaquely, or 0 (and a clear).
     std::size_t firstVisible(const RenderList& list);
     bool visible(const DrawCommand& c) const;
+    void drawCommands(const RenderList& list, std::size_t from, std::size_t to);
     void sprite(const DrawCommand& c);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);
@@ -34,6 +37,7 @@ class Canvas {
     bool software_ = false;
     SpriteCache sprites_;
     TextCache text_;
+    std::unique_ptr<PostProcessor> post_;
 };
 
 } // namespace engine::sdl

@@ -256,8 +256,9 @@ bool SdlWindow::accelerated() const {
 }
 
 void SdlWindow::present(const RenderList& list) {
-    // A still screen (a menu, a pause) is drawn once, not every frame.
-    if (impl_->shown && list == impl_->last) return;
+    // A still screen (a menu, a pause) is drawn once, not every frame; under motion blur its trail still
+    // has to settle.
+    if (impl_->shown && list == impl_->last && !list.effects.motionBlur) return;
     impl_->canvas->draw(list);
     SDL_RenderPresent(impl_->renderer);
     impl_->last = list;

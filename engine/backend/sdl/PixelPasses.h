@@ -1,0 +1,51 @@
+#pragma once
+// The post effects as passes of the CPU over a frame's pixels, for the software renderer. A pixel is 32
+// bits: its low three bytes are the colour channels, in any order (each is treated alike); its high byte
+// (padding or alpha) is carried along.
+#include "engine/render/PostProcess.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::sdl {
+
+struct PixelFrame {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int stride = 0; // pixels from one row to the next
+};
+
+// Adds a soft glow around what is brighter than the threshold: a bright pass at a quarter of the size,
+// a box blur there, then added back with linear upsampling.
+class BloomPass {
+  public:
+    void apply(PixelFrame frame, const BloomSettings& settings);
+
+  private:
+    void brightPass(PixelFrame frame, const BloomSettings& settings);
+    void blur(int radius);
+    void widen(int sy, std::vector<std::uint16_t>& out, int width) const;
+    void addBack(PixelFrame frame);
+
+    int w_ = 0, h_ = 0;
+    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity.
+    std::vector<std::uint16_t> glow_, scratch_;
+    // Working rows, kept between frames: two full rows summed, a padded row and the running sums of the
+    // blur, the two small rows at the full width that the current full row lies between.
+    std::vector<std::uint16_t> rowSum_, padded_, upper_, lower_;
+    std::vector<std::uint32_t> sums_;
+};
+
+// Blends each frame over the ones before it: what is shown becomes the trail the next frame is laid over.
+class MotionBlurPass {
+  public:
+    void apply(PixelFrame frame, const MotionBlurSettings& settings);
+    // The next frame starts a new trail (after the effect was off, or the size changed).
+    void reset() { history_.clear(); }
+
+  private:
+    int w_ = 0, h_ = 0;
+    std::vector<std::uint32_t> history_;
+};
+
+} // namespace engine::sdl

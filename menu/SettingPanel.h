@@ -1,0 +1,21 @@
+#pragma once
+// Switches the post effects of the volume on its object by the saved settings, every frame: the profile's
+// first effect (bloom) by "bloomtoggle", its second (motion blur) by "motiontoggle".
+#include "engine/core/Component.h"
+
+namespace engine {
+class PostProcessProfile;
+}
+
+namespace quorzy {
+
+class SettingPanel : public engine::Component {
+  public:
+    // The profile of the PostProcessVolume on this object, taken when it first becomes active.
+    engine::PostProcessProfile* profile = nullptr;
+
+    void onFirstActive() override;
+    void update(float dt) override;
+};
+
+} // namespace quorzy
