@@ -1,0 +1,80 @@
+// Run records: what recording costs a frame, how large ten minutes of play make a record, and how long
+// decoding one takes.
+#include "engine/input/InputScript.h"
+#include "engine/platform/Application.h"
+#include "replay/FrameStream.h"
+#include "replay/RecordCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60;
+constexpr int kTenMinutes = 600 * 60;
+
+// Ten minutes of the level as played: a tap every 0.45 s and a swipe now and then.
+std::vector<engine::InputFrame> tenMinutesOfInput() {
+    auto script = engine::InputScript::parse("every 0.45 tap from 1\nevery 0.5 tap from 200 until 230\n"
+                                             "at 100 swipe left\nat 300 swipe right\nat 450 swipe left\n");
+    const engine::Screen screen{1280, 720};
+    std::vector<engine::InputFrame> frames;
+    for (int i = 0; i < kTenMinutes; ++i) frames.push_back(script->next(i * kFrameTime, kFrameTime, screen));
+    return frames;
+}
+
+quorzy::replay::RunRecord recordOf(const std::vector<engine::InputFrame>& input) {
+    using quorzy::replay::RecordedPref;
+    quorzy::replay::RunRecord r;
+    r.start.build = "0.1.0";
+    r.start.screenWidth = 1280;
+    r.start.screenHeight = 720;
+    r.start.screenDpi = 96;
+    r.start.sceneIndex = 1;
+    r.start.sceneName = "1-Level";
+    // About what a player's saved state holds: the mode, the character, the settings and the missions.
+    r.start.prefs.push_back({"mode", RecordedPref::Type::Text, 0, 0, "megamode"});
+    r.start.prefs.push_back({"Character", RecordedPref::Type::Int, 1, 0, ""});
+    for (const char* key : {"musictoggle", "soundtoggle", "bloomtoggle", "motiontoggle", "HighScore", "totalpeanuts"})
+        r.start.prefs.push_back({key, RecordedPref::Type::Int, 0, 0, ""});
+    for (int n = 0; n < 3; ++n)
+        r.start.prefs.push_back({"DailyMission" + std::to_string(n), RecordedPref::Type::Text, 0, 0,
+                                 R"({"missionName":"Collect 50 peanuts","requiredActions":50,"currentProgress":0,"completed":false})"});
+    quorzy::replay::FrameStreamWriter writer(r.frames);
+    for (const auto& frame : input) writer.add(frame, kFrameTime, 1280, 720);
+    r.outcome.frames = writer.frames();
+    return r;
+}
+
+// The recorder's work in a frame: the frame's input and length into the stream.
+void BM_RecordTenMinutes(benchmark::State& state) {
+    const auto input = tenMinutesOfInput();
+    std::vector<std::uint8_t> stream;
+    for (auto _ : state) {
+        stream.clear();
+        quorzy::replay::FrameStreamWriter writer(stream);
+        for (const auto& frame : input) writer.add(frame, kFrameTime, 1280, 720);
+        benchmark::DoNotOptimize(stream.data());
+    }
+    // Printed as the time per frame (for example "15ns").
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(input.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+    state.counters["record_bytes"] = static_cast<double>(quorzy::replay::encodeRecord(recordOf(input)).size());
+}
+BENCHMARK(BM_RecordTenMinutes)->Unit(benchmark::kMillisecond);
+
+// Checking a ten-minute record from its bytes: checksum, fields and every frame stream entry.
+void BM_DecodeTenMinutes(benchmark::State& state) {
+    const auto bytes = quorzy::replay::encodeRecord(recordOf(tenMinutesOfInput()));
+    for (auto _ : state) {
+        auto decoded = quorzy::replay::decodeRecord(bytes);
+        benchmark::DoNotOptimize(decoded.ok());
+    }
+}
+BENCHMARK(BM_DecodeTenMinutes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
