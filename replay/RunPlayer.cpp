@@ -1,6 +1,7 @@
 #include "replay/RunPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/random/Random.h"
@@ -42,6 +43,9 @@ engine::Status RunPlayer::start() {
     const RunStart& s = record_.start;
     if (!engine_.scenes().has(s.sceneIndex) || !engine_.scenes().has(s.sceneName))
         return engine::Error{"the record's level '" + s.sceneName + "' is not in this build"};
+    if (s.build != engine_.app().version())
+        engine_.log().line("Replaying a record of build " + s.build + " in build " + engine_.app().version() +
+                           ": it may not end as it was played");
     restorePrefs(engine_.prefs(), s.prefs);
     ZerazuScript::invincible = s.invincible;
     GameStateManager::GameState = static_cast<GameState>(s.gameState);
