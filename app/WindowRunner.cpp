@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/time/SteadyFrameTime.h"
 #include "engine/time/Time.h"
 #include "replay/RecordStore.h"
 #include "replay/RunPlayer.h"
@@ -113,13 +114,14 @@ int runWindow(const Options& options) {
     const std::optional<long long> frames = frameLimit(options);
     bool focused = true;
     engine::SystemClock clock;
+    engine::SteadyFrameTime steady;
     double last = clock.now();
     int code = 0;
     for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done()); ++i) {
         std::optional<bool> focus;
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();
-        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));
         last = now;
         if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
         if (focus && !player) engine.setFocus(focused = *focus);
