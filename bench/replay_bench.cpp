@@ -1,9 +1,18 @@
-// Run records: what recording costs a frame, how large ten minutes of play make a record, and how long
-// decoding one takes.
+// Run records: what recording costs a frame, how large ten minutes of play make a record, how long
+// decoding one takes, and the CPU time of re-simulating five minutes of play headless.
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/Render.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ZerazuScript.h"
 #include "replay/FrameStream.h"
 #include "replay/RecordCodec.h"
+#include "replay/RunPlayer.h"
+#include "replay/RunRecorder.h"
+#include "scenes/SceneTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +83,57 @@ void BM_DecodeTenMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeTenMinutes)->Unit(benchmark::kMicrosecond);
+
+// A headless engine with every scene, its saved values in memory and its log quiet.
+struct QuietEngine {
+    QuietEngine() : engine(config(), render, audio) { quorzy::scenes::registerAll(engine.scenes()); }
+    static engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.echoLog = false;
+        return c;
+    }
+    engine::NullRenderBackend render;
+    engine::NullAudioBackend audio;
+    engine::Engine engine;
+};
+
+std::vector<int> levels() {
+    std::vector<int> out;
+    for (const auto& level : quorzy::scenes::kSinglePlayerLevels) out.push_back(level.buildIndex);
+    return out;
+}
+
+// Five minutes of MEGA mode flown with a tap every 0.45 s, hits and deaths only logged so it lasts.
+quorzy::replay::RunRecord fiveMinutesRecorded() {
+    QuietEngine quiet;
+    quorzy::ZerazuScript::invincible = true;
+    quiet.engine.prefs().setString("mode", "megamode");
+    std::optional<quorzy::replay::RunRecord> record;
+    quorzy::replay::RunRecorder recorder(quiet.engine, {.build = "bench", .window = false, .levels = levels()},
+                                         [&record](quorzy::replay::RunRecord r) { record = std::move(r); });
+    quiet.engine.scenes().loadNow(quorzy::scenes::kLevel.name);
+    auto taps = engine::InputScript::parse("every 0.45 tap from 1\n");
+    for (int i = 0; i < kTenMinutes / 2; ++i)
+        recorder.runFrame(taps->next(i * kFrameTime, kFrameTime, quiet.engine.screen()), kFrameTime);
+    recorder.finish();
+    quorzy::ZerazuScript::invincible = false;
+    return std::move(*record);
+}
+
+// What a verifier does with an uploaded five-minute record: start the level as recorded, play every frame,
+// compare the end. The CPU column is one core's time per record.
+void BM_ReplayFiveMinutes(benchmark::State& state) {
+    const quorzy::replay::RunRecord record = fiveMinutesRecorded();
+    for (auto _ : state) {
+        QuietEngine quiet;
+        quorzy::replay::RunPlayer player(quiet.engine, record, levels());
+        if (!player.start()) state.SkipWithError("the record does not start");
+        while (!player.done()) player.step();
+        if (auto verdict = player.verdict(); !verdict) state.SkipWithError(verdict.error().c_str());
+    }
+    state.counters["score"] = record.outcome.score;
+}
+BENCHMARK(BM_ReplayFiveMinutes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
