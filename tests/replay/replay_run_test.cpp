@@ -1,5 +1,6 @@
 // Whole runs of the real game: a headless attempt leaves its record in the data folder, and --replay plays
 // it back to the same dump; a record whose outcome was changed does not replay.
+#include "app/InstanceLock.h"
 #include "replay/RecordCodec.h"
 #include "replay/RecordStore.h"
 #include "tests/support/GameRun.h"
@@ -53,6 +54,11 @@ TEST(ReplayRun, ARecordedHeadlessRunReplaysToTheSameDump) {
     EXPECT_EQ(runPart(again.dump), runPart(run.dump));
     EXPECT_FALSE(std::filesystem::exists(replayed.path() / "runs")) << "a replay is not recorded again";
     EXPECT_FALSE(std::filesystem::exists(replayed.path() / "prefs.json")) << "nor does it touch the saved values";
+
+    auto lock = quorzy::app::InstanceLock::acquire(played.path());
+    ASSERT_TRUE(lock) << lock.error();
+    const GameRun beside = replayGame(played, record);
+    EXPECT_EQ(beside.exitCode, 0) << "a replay runs beside a game on the same data folder\n" << beside.output;
 }
 
 TEST(ReplayRun, ARecordThatDoesNotReplayAsItSaysFails) {
