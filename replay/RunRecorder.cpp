@@ -58,6 +58,7 @@ void RunRecorder::runFrame(const engine::InputFrame& input, double frameSeconds)
     outcomeCurrent_ = false;
     engine_.runFrame(input, frameSeconds);
     if (!record_) return;
+    started_ = started_ || GameStateManager::GameState == GameState::Playing;
     // The frame of each death; after a continue the last one counts.
     const bool dead = ZerazuScript::instance && ZerazuScript::instance->Death;
     if (dead && !wasDead_) record_->outcome.deathFrame = stream_->frames() - 1;
@@ -70,7 +71,7 @@ void RunRecorder::finish() {
     RunRecord done = std::move(*record_);
     record_.reset();
     stream_.reset();
-    if (done.outcome.frames > 0) sink_(std::move(done));
+    if (started_) sink_(std::move(done));
 }
 
 // The level's objects are still there: the outcome is taken now, before they go.
@@ -117,6 +118,7 @@ void RunRecorder::begin(const std::string& name, int buildIndex) {
     record_ = std::move(record);
     stream_.emplace(record_->frames);
     wasDead_ = false;
+    started_ = false;
 }
 
 void RunRecorder::captureOutcome() {

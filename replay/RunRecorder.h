@@ -3,6 +3,7 @@
 // frame's input goes through `runFrame`, and the scene manager tells it when a level is built (an attempt
 // begins, with the engine's state captured) and left (it ends). A continue reloads the level within the
 // same attempt. A finished attempt goes to the sink; `finish` ends the one in play when the session ends.
+// A level left before the first tap was no attempt: it is dropped.
 #include "engine/scene/SceneManager.h"
 #include "replay/FrameStream.h"
 #include "replay/RunRecord.h"
@@ -54,6 +55,7 @@ private:
     std::optional<FrameStreamWriter> stream_;
     bool continueUsed_ = false; // the continue had been used when the level was last built
     bool wasDead_ = false;
+    bool started_ = false; // the run was in play in some frame
     bool outcomeCurrent_ = false; // taken as the level was left, after the last frame
 };
 

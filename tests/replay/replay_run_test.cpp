@@ -61,6 +61,12 @@ TEST(ReplayRun, ARecordedHeadlessRunReplaysToTheSameDump) {
     EXPECT_EQ(beside.exitCode, 0) << "a replay runs beside a game on the same data folder\n" << beside.output;
 }
 
+TEST(ReplayRun, ALevelLeftBeforeTheFirstTapLeavesNoRecord) {
+    TempDir dir;
+    ASSERT_EQ(runGame(dir, {"--seconds", "3"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "runs"));
+}
+
 TEST(ReplayRun, ARecordThatDoesNotReplayAsItSaysFails) {
     TempDir played;
     ASSERT_EQ(runGame(played, {"--seconds", "8"}, "every 0.5 tap from 1\n").exitCode, 0);
