@@ -16,6 +16,8 @@
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
 
+#include <fstream>
+
 namespace quorzy::app {
 
 nlohmann::json snapshot(engine::Engine& engine) {
@@ -62,6 +64,13 @@ nlohmann::json snapshot(engine::Engine& engine) {
     out["objects"] = std::move(objects);
     out["log"] = engine.log().lines();
     return out;
+}
+
+bool writeJson(const std::filesystem::path& file, const nlohmann::json& json) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    // Names and log lines may carry ill-formed UTF-8 from outside (arguments, scripts, replies).
+    out << json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return static_cast<bool>(out);
 }
 
 } // namespace quorzy::app

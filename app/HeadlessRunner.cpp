@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace quorzy::app {
 
@@ -23,16 +22,10 @@ constexpr double kDefaultSeconds = 10;
 // Game seconds from a backend request to its reply, unless --reply-latency says otherwise: about what
 // a player on a good connection sees.
 constexpr double kDefaultReplyLatency = 0.2;
-
-bool writeJson(const std::filesystem::path& file, const nlohmann::json& json) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    // Names and log lines may carry ill-formed UTF-8 from outside (arguments, scripts, replies).
-    out << json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    return static_cast<bool>(out);
-}
 } // namespace
 
 int runHeadless(const Options& options) {
+    if (options.replay) return replayHeadless(options);
     auto loaded = loadScript(options);
     if (!loaded) {
         std::fprintf(stderr, "quorzy: %s\n", loaded.error().c_str());
@@ -55,6 +48,7 @@ int runHeadless(const Options& options) {
         std::move(curl), [&engine] { return engine.time().unscaledTime; },
         options.replyLatency.value_or(kDefaultReplyLatency), timeout);
     const engine::FixedLatencyWebClient& web = *paced;
+    const auto recorder = attemptRecorder(engine, options, false);
     if (auto started = startGame(engine, options, std::move(paced)); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;
@@ -72,13 +66,14 @@ int runHeadless(const Options& options) {
         const double start = static_cast<double>(i) * frameTime;
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
-        engine.runFrame(input, frameTime);
+        recorder->runFrame(input, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {
             snapshots.push_back(snapshot(engine));
             nextSnapshot += *options.dumpEvery;
         }
     }
 
+    recorder->finish();
     int code = 0;
     if (options.dump) {
         nlohmann::json out = snapshot(engine);

@@ -79,6 +79,8 @@ const char* usage() {
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
            "  --renderer software|accelerated\n"
            "                          draw in software (default: quick to start, small) or with the GPU\n"
+           "  --replay FILE           play a run record back (in the window, or with --headless); exit code 3\n"
+           "                          when it does not end at the recorded frame, score and state\n"
            "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today, at noon)\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
@@ -125,12 +127,14 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             else if (flag == "--fps") o.fps = d;
             else if (flag == "--dump-every") o.dumpEvery = d;
             else o.replyLatency = d;
-        } else if (flag == "--script" || flag == "--dump" || flag == "--data-dir" || flag == "--screenshot") {
+        } else if (flag == "--script" || flag == "--dump" || flag == "--data-dir" || flag == "--screenshot" ||
+                   flag == "--replay") {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a path");
             if (flag == "--script") o.script = *v;
             else if (flag == "--dump") o.dump = *v;
             else if (flag == "--data-dir") o.dataDir = *v;
+            else if (flag == "--replay") o.replay = *v;
             else o.screenshot = *v;
         } else if (flag == "--server-url") {
             const std::string* v = value();
@@ -169,6 +173,9 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (o.invincible && !o.headless) return Error{"--invincible works only with --headless"};
     if (o.frames && o.seconds) return Error{"give --frames or --seconds, not both"};
     if (o.replyLatency && !o.headless) return Error{"--reply-latency works only with --headless"};
+    if (o.replay && (o.script || o.scene || !o.prefs.empty() || o.frames || o.seconds || o.invincible))
+        return Error{"--replay plays the record's own level, saved values and input: it takes no --script, "
+                     "--scene, --pref, --frames, --seconds or --invincible"};
     return o;
 }
 

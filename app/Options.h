@@ -36,6 +36,7 @@ struct Options {
     bool invincible = false;
     std::optional<bool> accelerated; // --renderer; unset: the GPU when its driver is hardware-backed
     std::optional<engine::CalendarDate> date; // headless: the local date the game sees
+    std::optional<std::filesystem::path> replay; // a run record to play back instead of playing
 };
 
 // Parses argv; an unknown flag or a bad value is an error naming it.

@@ -7,6 +7,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "net/ServerURL.h"
+#include "replay/RecordStore.h"
 #include "game/ZerazuScript.h"
 #include "scenes/SceneTable.h"
 
@@ -119,6 +120,21 @@ std::optional<long long> frameLimit(const Options& options) {
     if (options.frames) return options.frames;
     if (options.seconds) return static_cast<long long>(std::ceil(*options.seconds * options.fps - 1e-9));
     return std::nullopt;
+}
+
+std::vector<int> singlePlayerLevels() {
+    std::vector<int> levels;
+    for (const scenes::SceneEntry& level : scenes::kSinglePlayerLevels) levels.push_back(level.buildIndex);
+    return levels;
+}
+
+std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window) {
+    auto store = std::make_shared<replay::RecordStore>(dataDirectory(options) / "runs");
+    return std::make_unique<replay::RunRecorder>(
+        engine, replay::RunRecorder::Settings{.build = QUORZY_VERSION, .window = window, .levels = singlePlayerLevels()},
+        [store, &engine](replay::RunRecord record) {
+            if (auto kept = store->add(record); !kept) engine.log().line("Run record not kept: " + kept.error());
+        });
 }
 
 } // namespace quorzy::app

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
 #include "engine/input/InputScript.h"
+#include "replay/RunRecorder.h"
 
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,13 @@ std::filesystem::path assetDirectory();
 
 // The --script input, when one is given; an error names the file and line.
 engine::Result<std::optional<engine::InputScript>> loadScript(const Options& options);
+
+// The build indices of the single-player levels, whose attempts are recorded.
+std::vector<int> singlePlayerLevels();
+
+// Records each single-player attempt into runs/ in the data folder (see replay/RecordStore.h); a record
+// that cannot be saved is logged. Install it before the first scene loads.
+std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window);
 
 // How many frames the run lasts, when it is bounded.
 std::optional<long long> frameLimit(const Options& options);

@@ -9,7 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/time/SteadyFrameTime.h"
 #include "engine/time/Time.h"
+#include "replay/RecordStore.h"
+#include "replay/RunPlayer.h"
+#include "scenes/SceneTable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +49,15 @@ int runWindow(const Options& options) {
         return 2;
     }
     std::optional<engine::InputScript>& script = *loaded;
+    std::optional<replay::RunRecord> record;
+    if (options.replay) {
+        auto read = replay::readRecordFile(*options.replay);
+        if (!read) {
+            std::fprintf(stderr, "quorzy: %s\n", read.error().c_str());
+            return 2;
+        }
+        record = std::move(*read);
+    }
 
     engine::Log bootLog;
     const std::filesystem::path dataDir = dataDirectory(options);
@@ -55,6 +68,12 @@ int runWindow(const Options& options) {
         windowConfig.placement.height = options.height;
     }
     windowConfig.placement.fullscreen = windowConfig.placement.fullscreen || options.fullscreen;
+    if (record) {
+        // The replay's layout and pointer positions are the recorded screen's.
+        windowConfig.placement.width = record->start.screenWidth;
+        windowConfig.placement.height = record->start.screenHeight;
+        windowConfig.placement.fullscreen = false;
+    }
     windowConfig.assetDir = assetDirectory();
     windowConfig.cacheDir = cacheDirectory();
     windowConfig.accelerated = options.accelerated;
@@ -65,39 +84,71 @@ int runWindow(const Options& options) {
     }
     auto audio = engine::SdlAudio::open(windowConfig.assetDir, bootLog);
     const engine::Screen first = (*window)->screen();
-    engine::Engine engine(engineConfig(options, first.width, first.height, first.dpi), **window, *audio);
+    engine::EngineConfig config = engineConfig(options, first.width, first.height, first.dpi);
+    if (record) config.dataDir.clear(); // saved values in memory: a replay changes nothing of the player's
+    engine::Engine engine(config, **window, *audio);
     engine::SpawnUrlOpener links(engine.log());
     engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
-    engine.setNotifications(std::make_unique<engine::DesktopNotifications>(
-        engine::DesktopNotifications::Settings{.dataDir = dataDir, .runtimeDir = {}, .userTimers = true}, engine.log()));
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
-    if (auto started = startGame(engine, options); !started) {
-        std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
-        return 2;
+    std::unique_ptr<replay::RunRecorder> recorder;
+    std::optional<replay::RunPlayer> player;
+    if (record) {
+        scenes::registerAll(engine.scenes());
+        player.emplace(engine, std::move(*record), singlePlayerLevels());
+        if (auto started = player->start(); !started) {
+            std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
+            return 2;
+        }
+    } else {
+        engine.setNotifications(std::make_unique<engine::DesktopNotifications>(
+            engine::DesktopNotifications::Settings{.dataDir = dataDir, .runtimeDir = {}, .userTimers = true},
+            engine.log()));
+        recorder = attemptRecorder(engine, options, true);
+        if (auto started = startGame(engine, options); !started) {
+            std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
+            return 2;
+        }
     }
 
     const float dpi = engine.screen().dpi; // a --device choice stays for the whole run
     const std::optional<long long> frames = frameLimit(options);
     bool focused = true;
     engine::SystemClock clock;
+    engine::SteadyFrameTime steady;
     double last = clock.now();
-    for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames); ++i) {
+    int code = 0;
+    for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done()); ++i) {
         std::optional<bool> focus;
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();
-        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));
         last = now;
         if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
-        if (focus) engine.setFocus(focused = *focus);
-        const engine::Screen size = (*window)->screen();
-        engine.screen().width = size.width;
-        engine.screen().height = size.height;
-        engine.screen().dpi = dpi;
-        engine.runFrame(input, dt);
+        if (focus && !player) engine.setFocus(focused = *focus);
+        if (player) {
+            // The recorded frame, its length and screen; only a close of the window is taken from the player.
+            if (auto stepped = player->step(input.quitRequested); !stepped) {
+                std::fprintf(stderr, "quorzy: %s\n", stepped.error().c_str());
+                code = 2;
+                break;
+            }
+        } else {
+            const engine::Screen size = (*window)->screen();
+            engine.screen().width = size.width;
+            engine.screen().height = size.height;
+            engine.screen().dpi = dpi;
+            recorder->runFrame(input, dt);
+        }
         const double spare = kFrameSeconds - (clock.now() - now);
         if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
     }
-    int code = 0;
+    if (player && player->done()) {
+        if (auto verdict = player->verdict(); !verdict) {
+            std::fprintf(stderr, "quorzy: %s\n", verdict.error().c_str());
+            code = 3;
+        }
+    }
+    if (recorder) recorder->finish();
     if (options.screenshot) {
         if (auto shot = (*window)->screenshot(*options.screenshot); !shot) {
             std::fprintf(stderr, "quorzy: screenshot failed: %s\n", shot.error().c_str());
@@ -106,7 +157,7 @@ int runWindow(const Options& options) {
     }
     // Closing the window takes the game out of the foreground, as switching away from it does.
     if (focused) engine.setFocus(false);
-    saveWindowPlacement(dataDir, (*window)->placement(), engine.log());
+    if (!player) saveWindowPlacement(dataDir, (*window)->placement(), engine.log());
     engine.shutdown();
     return code;
 }

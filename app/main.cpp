@@ -23,10 +23,13 @@ int main(int argc, char** argv) {
         std::printf("quorzy %s\n", QUORZY_VERSION);
         return 0;
     }
+    const auto run = options->headless ? quorzy::app::runHeadless : quorzy::app::runWindow;
+    // A replay writes nothing to the data folder, so it may run beside the game that uses it.
+    if (options->replay) return run(*options);
     const auto lock = quorzy::app::InstanceLock::acquire(quorzy::app::dataDirectory(*options));
     if (!lock) {
         std::fprintf(stderr, "quorzy: %s\n", lock.error().c_str());
         return 1;
     }
-    return options->headless ? quorzy::app::runHeadless(*options) : quorzy::app::runWindow(*options);
+    return run(*options);
 }

@@ -22,6 +22,8 @@ inline constexpr SceneEntry kSpaceLevel{"2-Space_Level", 4};
 inline constexpr SceneEntry kBeachLevel{"3-Beach_Level", 5};
 inline constexpr SceneEntry kHellLevel{"4-Hell_Level", 6};
 inline constexpr SceneEntry kGraveyardLevel{"5-Graveyard_Level", 7};
+// The levels played alone, whose attempts are recorded.
+inline constexpr std::array kSinglePlayerLevels{kLevel, kSpaceLevel, kBeachLevel, kHellLevel, kGraveyardLevel};
 
 // Registers every scene with its builder.
 void registerAll(engine::SceneManager& scenes);

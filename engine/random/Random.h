@@ -7,8 +7,20 @@ namespace engine {
 
 class Random {
 public:
+    // The generator's whole state, so a run can be stopped and resumed at the same draw.
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t increment = 0;
+        bool operator==(const State&) const = default;
+    };
+
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
+    State state() const { return {state_, increment_}; }
+    void restore(State state) {
+        state_ = state.state;
+        increment_ = state.increment | 1u; // PCG needs an odd increment
+    }
 
     std::uint32_t next();
     // Uniform in [min, max], both ends included.

@@ -63,8 +63,10 @@ void SceneManager::applyPending() {
 }
 
 void SceneManager::build(const Entry& entry) {
+    if (listener_) listener_->sceneLeaving();
     engine_.world().destroySceneObjects();
     engine_.prefs().saveIfDirty();
+    if (listener_) listener_->sceneBuilding(entry.name, entry.buildIndex);
     activeName_ = entry.name;
     activeIndex_ = entry.buildIndex;
     entry.builder(engine_);

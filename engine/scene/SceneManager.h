@@ -13,6 +13,15 @@ class Engine;
 
 using SceneBuilder = std::function<void(Engine&)>;
 
+// Told around each scene build: before the old scene's objects go, and once they are gone, just before
+// the builder runs (what a recorder needs to end one run and to capture the start of the next).
+class SceneListener {
+public:
+    virtual ~SceneListener() = default;
+    virtual void sceneLeaving() = 0;
+    virtual void sceneBuilding(const std::string& name, int buildIndex) = 0;
+};
+
 class SceneManager {
 public:
     explicit SceneManager(Engine& engine) : engine_(engine) {}
@@ -30,6 +39,9 @@ public:
     bool loadPending() const { return pending_.has_value(); }
     // Runs a pending load; called at the end of the frame.
     void applyPending();
+
+    // One listener at most; null removes it. It must outlive the manager or be removed first.
+    void setListener(SceneListener* listener) { listener_ = listener; }
 
     const std::string& activeName() const { return activeName_; }
     int activeIndex() const { return activeIndex_; }
@@ -50,6 +62,7 @@ private:
     std::optional<std::size_t> pending_;
     std::string activeName_;
     int activeIndex_ = -1;
+    SceneListener* listener_ = nullptr;
 };
 
 } // namespace engine

@@ -19,6 +19,9 @@ public:
 
     // Advances the clocks by one frame and returns how many physics steps are due.
     int beginFrame(double unscaledSeconds);
+    // Physics time not yet stepped; saved and restored with the clocks to resume a run exactly.
+    double accumulator() const { return accumulator_; }
+    void setAccumulator(double seconds) { accumulator_ = seconds; }
 
 private:
     double accumulator_ = 0;

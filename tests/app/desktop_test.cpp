@@ -1,6 +1,6 @@
 // The game as a desktop program, through the real binary in a window under Xvfb (1280x720): the window
 // remembers its place across runs, starts fullscreen when asked, draws at full density on a scaled desktop,
-// and a second game on the same data folder refuses to start.
+// plays a run record back, and a second game on the same data folder refuses to start.
 #include "app/InstanceLock.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EngineFixture.h"
@@ -140,6 +140,24 @@ TEST(Desktop, AScaledDesktopGetsFullPixelDensityAtTheSameSize) {
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ((PixelSize{1200, 680}), pngSize(dir.path() / "scaled.png"));
     EXPECT_EQ(600, savedPlace(data).value("width", 0)) << "the place is kept in desktop units";
+}
+
+TEST(Desktop, ARunRecordPlaysBackInTheWindowAtItsScreenSize) {
+    TempDir dir;
+    const fs::path played = dir.path() / "played", watched = dir.path() / "watched";
+    const fs::path script = dir.path() / "taps.txt";
+    std::ofstream(script) << "every 0.4 tap from 0.5\n";
+    const GameExit run = runQuorzy(played, {"--headless", "--scene", "1", "--seconds", "2", "--size", "800x450",
+                                            "--script", script.string()});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+
+    const fs::path shot = dir.path() / "replay.png";
+    const GameExit replay =
+        runQuorzy(watched, {"--replay", (played / "runs" / "run-000001.qzr").string(), "--screenshot", shot.string()});
+    ASSERT_EQ(0, replay.exitCode) << "it ends as recorded\n" << replay.output;
+    EXPECT_EQ((PixelSize{800, 450}), pngSize(shot));
+    EXPECT_FALSE(fs::exists(watched / "window.json")) << "watching a replay changes nothing in the data folder";
+    EXPECT_FALSE(fs::exists(watched / "prefs.json"));
 }
 
 TEST(Desktop, ASecondGameOnTheSameDataFolderRefusesToStart) {

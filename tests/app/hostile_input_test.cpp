@@ -148,6 +148,7 @@ TEST(HostileInput, BadArgumentsStopBeforeTheRunWithExitCode2) {
         {{"--reply-latency", "-0.5"}, "--reply-latency"},
         {{"--size", "10x10"}, "--size"},
         {{"--seed", "-1"}, "--seed"},
+        {{"--replay", "run.qzr"}, "--replay plays the record's own level"}, // beside the --scene of every run here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

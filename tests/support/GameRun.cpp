@@ -14,18 +14,13 @@ std::string quoted(const std::string& arg) {
     for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
-} // namespace
 
-GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const std::string& script) {
+// Runs `quorzy --headless --data-dir <dir> --dump <dir>/dump.json <args...>` and reads the dump.
+GameRun runHeadless(const TempDir& dir, std::vector<std::string> args) {
     const std::filesystem::path dumpFile = dir.path() / "dump.json";
     std::filesystem::remove(dumpFile);
     std::string command = quoted(QUORZY_BINARY) + " --headless --data-dir " + quoted(dir.path().string()) +
-                          " --dump " + quoted(dumpFile.string()) + " --scene 1";
-    if (!script.empty()) {
-        const std::filesystem::path scriptFile = dir.path() / "input.script";
-        std::ofstream(scriptFile) << script;
-        command += " --script " + quoted(scriptFile.string());
-    }
+                          " --dump " + quoted(dumpFile.string());
     for (const std::string& arg : args) command += " " + quoted(arg);
     command += " 2>&1";
 
@@ -39,6 +34,22 @@ GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const 
     std::ifstream in(dumpFile);
     if (in) run.dump = nlohmann::json::parse(in, nullptr, false);
     return run;
+}
+} // namespace
+
+GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const std::string& script) {
+    std::vector<std::string> all{"--scene", "1"};
+    if (!script.empty()) {
+        const std::filesystem::path scriptFile = dir.path() / "input.script";
+        std::ofstream(scriptFile) << script;
+        all.insert(all.end(), {"--script", scriptFile.string()});
+    }
+    all.insert(all.end(), args.begin(), args.end());
+    return runHeadless(dir, std::move(all));
+}
+
+GameRun replayGame(const TempDir& dir, const std::filesystem::path& record) {
+    return runHeadless(dir, {"--replay", record.string()});
 }
 
 const nlohmann::json* findObject(const nlohmann::json& dump, const std::string& name) {

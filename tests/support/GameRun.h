@@ -19,6 +19,9 @@ struct GameRun {
 // `args` name another scene. A non-empty `script` is written to a file and passed with --script.
 GameRun runGame(const TempDir& dir, const std::vector<std::string>& args, const std::string& script = "");
 
+// Runs `quorzy --headless --data-dir <dir> --dump <dir>/dump.json --replay <record>`.
+GameRun replayGame(const TempDir& dir, const std::filesystem::path& record);
+
 // The object of that name in a dump's object list, or null.
 const nlohmann::json* findObject(const nlohmann::json& dump, const std::string& name);
 
