@@ -11,6 +11,7 @@
 #include "engine/ui/UIInputField.h"
 #include "game/SavedState.h"
 #include "menu/EmailCheck.h"
+#include "menu/LeaderBoard.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -36,7 +37,9 @@ engine::Sequence logOutSteps(engine::Component& host) {
         menu->setPanel(MenuPanelId::ProfilePanel, false);
     }
     auto connected = std::make_shared<bool>(false);
-    co_await startConnectivityCheck(host, [connected](bool c) { *connected = c; });
+    // Started outside the co_await: the compiler destroys a temporary that owns a shared_ptr twice there.
+    const engine::SequenceHandle check = startConnectivityCheck(host, [connected](bool c) { *connected = c; });
+    co_await check;
     hideInternetLoadingPanel();
     engine::Engine& engine = host.engine();
     MainMenuScript* menu = MainMenuScript::Instance;
@@ -124,6 +127,7 @@ void MainMenuScript::onLoginSuccess() {
     setPanel(MenuPanelId::loginPanel, false);
     setPanel(MenuPanelId::leaderBoardPanel, true);
     setPanel(MenuPanelId::leaderBoardPanel, false);
+    if (LeaderBoard::Instance) startSequence(LeaderBoard::Instance->leaderboard(*this));
     startSequence(CheckNFTNow());
     startSequence(LoadingCheck());
     if (api && api->newUser) {

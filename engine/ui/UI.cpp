@@ -69,7 +69,7 @@ private:
             const ScreenRect r = rect->screenRect(screen_);
             if (rect->modal) modal = lastModal_ = &object;
             visits_.push_back({object, *rect, r, clip, modal});
-            if (visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
+            if (rect->clipChildren || visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
                 clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
                 childClip = clips_.back().get();
             }

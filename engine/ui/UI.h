@@ -37,6 +37,8 @@ public:
     bool stretch = false; // fill the parent rect, ignoring anchor, pivot, offset and size
     // While shown, keyboard focus stays among the elements inside it (the last modal drawn wins).
     bool modal = false;
+    // What lies outside this rect is neither drawn nor hit, as inside a scroll view's frame.
+    bool clipChildren = false;
 
     ScreenRect screenRect(const Screen& screen) const;
 
