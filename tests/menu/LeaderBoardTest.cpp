@@ -130,6 +130,19 @@ TEST(LeaderBoard, ABodyThatIsNoArrayOrEmptyShowsAnEmptyBoard) {
     }
 }
 
+TEST(LeaderBoard, AHundredThousandEntriesWithinTheReplyCapBuildTheFirstHundredRows) {
+    std::string reply = "[";
+    for (int i = 0; i < 100'000; ++i) reply += std::string(i ? "," : "") + R"({"name":"n","highest_score_quorzy":)" + std::to_string(i % 10) + "}";
+    reply += "]";
+    ASSERT_LT(reply.size(), 4u * 1024 * 1024);
+    RecordingServer server;
+    auto m = openBoards(server, reply);
+    const std::vector<Row> rows = rowsOf(*m, "QuorzyContent");
+    ASSERT_EQ(100u, rows.size());
+    EXPECT_EQ((Row{"ui/badge_green", "100", true, "n", "9", ""}), rows.back());
+    EXPECT_TRUE(m->logContains("(" + std::to_string(reply.size()) + " bytes)")) << "the log keeps only the reply's start";
+}
+
 TEST(LeaderBoard, TheMegaBoardKeepsTheTemplatesRankTextForTheTopThree) {
     json mega = json::array();
     for (int i = 0; i < 5; ++i) mega.push_back({{"name", "p" + std::to_string(i)}, {"highest_score", 100 - i}});
