@@ -13,23 +13,33 @@ constexpr std::size_t kUserNameCodePoints = 32;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";   // U+2026
 constexpr std::string_view kLookAlikeSlash = "\xE2\x88\x95"; // U+2215, drawn like "/"
 
-// The reply as JSON with only its first `maxRows` top-level elements kept: the rest is scanned but never
-// built, so a reply of a hundred thousand entries costs no more memory than one of a hundred.
-std::string firstRows(std::string_view reply, std::size_t maxRows) {
-    std::size_t kept = 0;
-    const nlohmann::json::parser_callback_t keepFirst = [&kept, maxRows](int depth, nlohmann::json::parse_event_t event,
-                                                                         nlohmann::json&) {
-        using Event = nlohmann::json::parse_event_t;
-        if (depth != 1) return true;
-        const bool starts = event == Event::object_start || event == Event::array_start;
-        const bool scalar = event == Event::value;
-        if (!starts && !scalar) return true;
-        if (kept >= maxRows) return false; // a container is counted when it starts
-        ++kept;
-        return true;
-    };
-    const nlohmann::json doc = nlohmann::json::parse(reply, keepFirst, false);
-    return doc.is_array() ? doc.dump() : std::string();
+// The reply cut after its first `maxRows` top-level elements, when it is an array with more: the rest is
+// only scanned, never parsed, so a reply of a hundred thousand entries costs little more than one of a
+// hundred. Anything else is returned whole, for the parser to judge.
+std::string_view firstRows(std::string_view reply, std::size_t maxRows, std::string& cut) {
+    const std::size_t open = reply.find_first_not_of(" \t\r\n");
+    if (open == std::string_view::npos || reply[open] != '[') return reply;
+    std::size_t depth = 0, elements = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = open; i < reply.size(); ++i) {
+        const char c = reply[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if (c == ']' || c == '}') {
+            if (depth-- <= 1) return reply;
+        } else if (c == ',' && depth == 1 && ++elements == maxRows) {
+            cut.assign(reply.substr(0, i));
+            cut += ']';
+            return cut;
+        }
+    }
+    return reply;
 }
 
 } // namespace
@@ -42,12 +52,14 @@ std::string boardText(std::string_view text, std::size_t maxCodePoints) {
 
 std::vector<BoardEntry> readBoard(std::string_view reply, BoardKind kind, std::size_t maxRows) {
     std::vector<BoardEntry> entries;
-    const std::string rows = firstRows(reply, maxRows);
-    if (rows.empty()) return entries;
+    std::string cut;
+    const std::string_view rows = firstRows(reply, maxRows, cut);
     const ReplyValue board = ReplyValue::read(rows);
     const char* scoreKey = kind == BoardKind::Quorzy ? "highest_score_quorzy" : "highest_score";
-    for (std::size_t i = 0; !board[i].missing(); ++i) {
+    for (std::size_t i = 0;; ++i) {
+        // Past the array's end, or a body that is no array (an object, text): no more entries.
         const ReplyValue entry = board[i];
+        if (entry.missing() || entry.failed()) break;
         BoardEntry e{.name = boardText(entry["name"].text(), kBoardNameCodePoints),
                      .score = boardText(entry[scoreKey].text(), kBoardScoreCodePoints),
                      .username = {}};

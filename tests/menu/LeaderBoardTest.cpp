@@ -132,13 +132,17 @@ TEST(LeaderBoard, ABodyThatIsNoArrayOrEmptyShowsAnEmptyBoard) {
 
 TEST(LeaderBoard, AHundredThousandEntriesWithinTheReplyCapBuildTheFirstHundredRows) {
     std::string reply = "[";
-    for (int i = 0; i < 100'000; ++i) reply += std::string(i ? "," : "") + R"({"name":"n","highest_score_quorzy":)" + std::to_string(i % 10) + "}";
+    // The first name holds what ends an element or the array, inside its string.
+    for (int i = 0; i < 100'000; ++i)
+        reply += std::string(i ? "," : "") + R"({"name":")" + (i ? "n" : R"(a,]}\"[{b)") + R"(","highest_score_quorzy":)" +
+                 std::to_string(i % 10) + "}";
     reply += "]";
     ASSERT_LT(reply.size(), 4u * 1024 * 1024);
     RecordingServer server;
     auto m = openBoards(server, reply);
     const std::vector<Row> rows = rowsOf(*m, "QuorzyContent");
     ASSERT_EQ(100u, rows.size());
+    EXPECT_EQ("a,]}\"[{b", rows.front().name);
     EXPECT_EQ((Row{"ui/badge_green", "100", true, "n", "9", ""}), rows.back());
     EXPECT_TRUE(m->logContains("(" + std::to_string(reply.size()) + " bytes)")) << "the log keeps only the reply's start";
 }
