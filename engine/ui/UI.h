@@ -41,6 +41,8 @@ public:
     bool clipChildren = false;
 
     ScreenRect screenRect(const Screen& screen) const;
+    // The same, given the screen rect of the nearest rect above this one (the screen when there is none).
+    ScreenRect screenRectIn(const ScreenRect& parent, const Screen& screen) const;
 
     // The image, text and button on the same object, found when the rect wakes (UI is built by
     // builders, so they are all there by then).
