@@ -117,6 +117,7 @@ Object& tickerItem(World& world) {
     rect.pivot = {0, 0.5f};
     rect.size = {320, kTickerHeight};
     auto& items = item.addComponent<TickerItems>();
+    items.glyphWidth = 0.66f; // the widest names of the menu's font still fit their slot at full size
     const std::pair<const char*, engine::Color> parts[] = {
         {"TickerRank", {1, 0.3f, 0.25f, 1}}, {"TickerName", {1, 0.9f, 0.2f, 1}}, {"TickerScore", {0.35f, 0.95f, 0.4f, 1}}};
     for (std::size_t i = 0; i < items.parts.size(); ++i)
@@ -128,7 +129,8 @@ Object& tickerItem(World& world) {
 } // namespace
 
 Object& buildTicker(World& world, Object& canvas) {
-    Object& strip = makeImage(world, canvas, "Ticker", {{0.5f, 1}, {0, -36}, {1280, kTickerHeight}}, "", {0, 0, 0, 0.35f});
+    // Above the version line in the bottom corner.
+    Object& strip = makeImage(world, canvas, "Ticker", {{0.5f, 1}, {0, -72}, {1280, kTickerHeight}}, "", {0, 0, 0, 0.35f});
     strip.getComponent<engine::UIRect>()->clipChildren = true;
     strip.getComponent<engine::UIImage>()->raycastTarget = false; // taps on it still reach the menu
     auto& ticker = strip.addComponent<Ticker>();
