@@ -56,7 +56,7 @@ std::vector<BoardEntry> readBoard(std::string_view reply, BoardKind kind, std::s
     const std::string_view rows = firstRows(reply, maxRows, cut);
     const ReplyValue board = ReplyValue::read(rows);
     const char* scoreKey = kind == BoardKind::Quorzy ? "highest_score_quorzy" : "highest_score";
-    for (std::size_t i = 0;; ++i) {
+    for (std::size_t i = 0; i < maxRows; ++i) {
         // Past the array's end, or a body that is no array (an object, text): no more entries.
         const ReplyValue entry = board[i];
         if (entry.missing() || entry.failed()) break;
