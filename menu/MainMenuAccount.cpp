@@ -11,6 +11,7 @@
 #include "engine/ui/UIInputField.h"
 #include "game/SavedState.h"
 #include "menu/EmailCheck.h"
+#include "menu/LeaderBoard.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -128,6 +129,7 @@ void MainMenuScript::onLoginSuccess() {
     setPanel(MenuPanelId::loginPanel, false);
     setPanel(MenuPanelId::leaderBoardPanel, true);
     setPanel(MenuPanelId::leaderBoardPanel, false);
+    if (LeaderBoard::Instance) startSequence(LeaderBoard::Instance->leaderboard(*this));
     startSequence(CheckNFTNow());
     startSequence(LoadingCheck());
     if (api && api->newUser) {

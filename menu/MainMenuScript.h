@@ -71,6 +71,7 @@ class MainMenuScript : public engine::Component, public MainMenuAccess {
     void OnClick_CloseDashboardBtn();
     void OnClick_CharacterButton();
     void OnClick_CharacterCloseButton();
+    void OnClick_LeaderBoardBtn();
     void OnClick_CloseLeaderBoard();
     void OnClick_CollabBtn();
     void CloseLobbyPanel();

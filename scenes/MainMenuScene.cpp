@@ -8,6 +8,7 @@
 #include "menu/MainMenuScript.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/CharacterPanel.h"
+#include "scenes/LeaderBoardPanel.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/ProgressionBuilders.h"
@@ -53,11 +54,10 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
     m.leaderBoardButton = makeButtonRow(world, canvas, 0.7f, 290, {260, 72},
                                         {{"DashboardButton", "Missions", [&m] { m.OnClick_DashboardBtn(); }},
                                          {"CharactersButton", "Characters", [&m] { m.OnClick_CharacterButton(); }},
-                                         {"LeaderBoardButton", "Leaderboard", [&m] { m.setPanel(Id::leaderBoardPanel, true); }},
+                                         {"LeaderBoardButton", "Leaderboard", [&m] { m.OnClick_LeaderBoardBtn(); }},
                                          {"SettingsButton", "Settings", [&m] { m.OnClick_SettingBtn(); }}})[2];
     m.versionText = &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kLine, Align::Right);
-    m.ticker = &makeText(world, canvas, "Ticker", {{0.5f, 1}, {0, -56}, {900, 36}}, "Fly far, collect peanuts, spell M-E-G-A!",
-                         24, kHint).object();
+    m.ticker = &buildTicker(world, canvas);
 }
 
 void buildWorldPanel(World& world, Object& canvas, MainMenuScript& m) {
@@ -181,7 +181,7 @@ void buildMainMenu(engine::Engine& engine) {
     buildSettingsPanel(world, canvas, m);
     buildPolicyPanel(world, canvas, m);
     buildCharacterPanel(world, canvas, m);
-    makeComingPanel(world, canvas, m, Id::leaderBoardPanel, "Leaderboard", [&m] { m.OnClick_CloseLeaderBoard(); });
+    buildLeaderBoardPanel(world, canvas, m);
     makeComingPanel(world, canvas, m, Id::lobbyPanel, "Multiplayer", [&m] { m.CloseLobbyPanel(); });
     buildLoginForms(world, canvas, m);
     buildProfile(world, canvas, m);

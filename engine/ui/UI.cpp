@@ -55,26 +55,29 @@ struct Visit {
 class UiWalk {
 public:
     UiWalk(World& world, const Screen& screen) : screen_(screen) {
-        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr);
+        const ScreenRect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr, whole);
     }
     const std::vector<Visit>& visits() const { return visits_; }
     const Object* lastModal() const { return lastModal_; }
 
 private:
-    void visit(Object& object, const ScreenRect* clip, const Object* modal) {
+    // `parent` is the screen rect of the nearest rect above, handed down so that each rect is placed once.
+    void visit(Object& object, const ScreenRect* clip, const Object* modal, const ScreenRect& parent) {
         if (!object.activeInHierarchy() || object.destroyPending()) return;
         auto* rect = object.getComponent<UIRect>();
         const ScreenRect* childClip = clip;
+        const ScreenRect own = rect ? rect->screenRectIn(parent, screen_) : parent;
         if (rect && visible(rect)) {
-            const ScreenRect r = rect->screenRect(screen_);
+            const ScreenRect& r = own;
             if (rect->modal) modal = lastModal_ = &object;
             visits_.push_back({object, *rect, r, clip, modal});
-            if (visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
+            if (rect->clipChildren || visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
                 clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
                 childClip = clips_.back().get();
             }
         }
-        for (Object* child : object.children()) visit(*child, childClip, modal);
+        for (Object* child : object.children()) visit(*child, childClip, modal, own);
     }
 
     const Screen& screen_;
@@ -217,6 +220,10 @@ const UIRect* UIRect::parentRect() const {
 ScreenRect UIRect::screenRect(const Screen& screen) const {
     ScreenRect parent{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     if (const UIRect* p = parentRect()) parent = p->screenRect(screen);
+    return screenRectIn(parent, screen);
+}
+
+ScreenRect UIRect::screenRectIn(const ScreenRect& parent, const Screen& screen) const {
     if (stretch) return parent;
     const float scale = uiScale(screen);
     const float w = size.x * scale, h = size.y * scale;

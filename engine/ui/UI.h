@@ -37,8 +37,12 @@ public:
     bool stretch = false; // fill the parent rect, ignoring anchor, pivot, offset and size
     // While shown, keyboard focus stays among the elements inside it (the last modal drawn wins).
     bool modal = false;
+    // What lies outside this rect is neither drawn nor hit, as inside a scroll view's frame.
+    bool clipChildren = false;
 
     ScreenRect screenRect(const Screen& screen) const;
+    // The same, given the screen rect of the nearest rect above this one (the screen when there is none).
+    ScreenRect screenRectIn(const ScreenRect& parent, const Screen& screen) const;
 
     // The image, text and button on the same object, found when the rect wakes (UI is built by
     // builders, so they are all there by then).

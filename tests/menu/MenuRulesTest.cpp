@@ -1,4 +1,5 @@
-// The menu's pure rules: version order and the e-mail shape.
+// The menu's pure rules: version order, the e-mail shape and the row limit of a board reply.
+#include "menu/BoardEntries.h"
 #include "menu/EmailCheck.h"
 #include "menu/VersionCompare.h"
 
@@ -42,6 +43,14 @@ TEST(IsEmailValid, AcceptsExactlyTheAccountFormsShape) {
         EXPECT_EQ(c.valid, quorzy::IsEmailValid(c.email));
     }
     EXPECT_FALSE(quorzy::IsEmailValid(std::string(10'000, 'a') + "@example.com"));
+}
+
+TEST(ReadBoard, NeverReadsPastTheRowLimit) {
+    for (const std::size_t limit : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(limit);
+        // Found by the board_entries fuzz target: with no rows allowed, the reply was read whole.
+        EXPECT_EQ(std::min<std::size_t>(limit, 3), quorzy::readBoard(R"([1111,1110,""])", quorzy::BoardKind::Mega, limit).size());
+    }
 }
 
 } // namespace
