@@ -78,7 +78,8 @@ const char* usage() {
            "  --fullscreen            start in fullscreen (F11 or Alt+Enter switch it in the window)\n"
            "  --screenshot FILE       save the last frame as a PNG when the run stops (window only)\n"
            "  --renderer software|accelerated\n"
-           "                          draw in software (default: quick to start, small) or with the GPU\n"
+           "                          draw in software or with the GPU (default: the GPU when its driver\n"
+           "                          is hardware-backed, else software)\n"
            "  --date YYYY-MM-DD       headless: the local date the game sees, at noon (default: today, at noon)\n"
            "  --version               print the version\n"
            "  --help                  print this help\n";
