@@ -19,12 +19,13 @@ inline std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Waits up to `seconds` (real time) for `done`; true when it came.
-template <class Done> bool waitFor(Done done, double seconds = 5) {
+// Waits up to `seconds` (real time) for `done`, looking again after each `pause`; true when it came.
+template <class Done>
+bool waitFor(Done done, double seconds = 5, std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pause);
     }
     return true;
 }
