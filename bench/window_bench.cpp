@@ -32,6 +32,7 @@ void windowAtSixtyFps(benchmark::State& state, bool accelerated) {
         quorzy::app::Options options;
         options.dataDir = std::filesystem::path();
         options.invincible = true;
+        options.scene.emplace(1, '1'); // "1": the level, not the still menu that opens by default
         engine::Log bootLog;
         engine::WindowConfig config;
         config.placement.width = 1920;

@@ -12,7 +12,9 @@ namespace {
 using namespace testing_support;
 
 struct Room {
-    SessiondProcess server;
+    // Frames run back to back here, many times the game's 60 a second, so each peer sends far more than the
+    // server's flood cap lets through; the cap is lifted to measure the layer rather than the cap.
+    SessiondProcess server{{"--peer-timeout-ms", "1000", "--message-rate", "1000000", "--message-burst", "1000000"}};
     std::vector<std::unique_ptr<Peer>> peers;
     std::vector<Peer*> all;
     Room() {
@@ -37,6 +39,9 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
 
+// The peers look for the answer this often: the tests' millisecond pause would hide a quicker round trip.
+constexpr std::chrono::microseconds kPoll{20};
+
 void BM_FivePlayerRpcRoundTrip(benchmark::State& state) {
     Room room;
     Peer& host = *room.peers[0];
@@ -49,9 +54,12 @@ void BM_FivePlayerRpcRoundTrip(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const int sent = ++n * 2;
         mine->sendRpc(rpcs::UpdatePlayerScore, {sent});
-        pump(room.all, [&] { return onHost->myScore == sent; });
+        const bool there = pump(room.all, [&] { return onHost->myScore == sent; }, 5, kPoll);
         onHost->sendRpc(rpcs::UpdatePlayerScore, {sent + 1});
-        pump(room.all, [&] { return mine->myScore == sent + 1; });
+        if (!there || !pump(room.all, [&] { return mine->myScore == sent + 1; }, 5, kPoll)) {
+            state.SkipWithError("an RPC got no answer within 5 s");
+            break;
+        }
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         micros.push_back(us);
         state.SetIterationTime(us / 1e6);

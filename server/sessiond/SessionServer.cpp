@@ -5,6 +5,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +24,8 @@ double secondsNow() {
 // Over-limit drops are counted and logged once a second per peer, so a flood cannot flood the log.
 constexpr double kDropLogInterval = 1.0;
 constexpr int kSocketBuffer = 8 << 20;
+// Under load, each connected peer lengthens the tick by this much, up to the configured tick.
+constexpr double kTickPerPeer = 0.25e-6;
 
 } // namespace
 
@@ -173,13 +176,16 @@ std::uint16_t SessionServer::port() const { return impl_->host ? impl_->host->ad
 void SessionServer::run(const std::atomic<bool>& stop) {
     ENetHost* host = impl_->host;
     double lastIdleCheck = secondsNow();
-    const double tick = impl_->config.tickMicros / 1e6;
+    const double longestTick = impl_->config.tickMicros / 1e6;
     bool busy = false;
     while (!stop.load(std::memory_order_relaxed)) {
         // Each service call walks every peer slot twice, so under load it runs once a tick and serves
         // everything that arrived meanwhile (also sending acks and relays to one peer in one datagram).
         // Idle, it sleeps until a datagram comes.
         const double tickStart = secondsNow();
+        // The tick pays for the walks over the connected peers: a few peers are served at once, thousands
+        // once a tick.
+        const double tick = std::min(longestTick, static_cast<double>(impl_->peers.size()) * kTickPerPeer);
         ENetEvent event;
         int got = enet_host_service(host, &event, busy ? 0 : 50);
         busy = got > 0;

@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$scratch/first" >/dev/null
 mv "$scratch/first" "$scratch/prefix"
 prefix=$scratch/prefix
 
-for file in bin/quorzy bin/quorzy-backend share/applications/quorzy.desktop \
+for file in bin/quorzy bin/quorzy-backend bin/quorzy-sessiond share/applications/quorzy.desktop \
     share/icons/hicolor/scalable/apps/quorzy.svg share/quorzy/fonts/DejaVuSans.ttf \
     share/quorzy/sounds/clips.json share/quorzy/sprites/characters/character0.svg; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
@@ -32,6 +32,7 @@ unset QUORZY_ASSETS
 "$prefix/bin/quorzy" --version >/dev/null || fail "--version"
 "$prefix/bin/quorzy" --headless --seconds 1 --data-dir "$scratch/headless" >/dev/null 2>&1 || fail "headless start"
 "$prefix/bin/quorzy-backend" --help >/dev/null || fail "quorzy-backend --help"
+"$prefix/bin/quorzy-sessiond" --help >/dev/null || fail "quorzy-sessiond --help"
 
 missing='could not be (loaded|opened)|is missing'
 out=$("$prefix/bin/quorzy" --frames 5 --data-dir "$scratch/window" --screenshot "$scratch/shot.png" 2>&1) ||

@@ -1,5 +1,6 @@
 // scripts/run-local, what ./play runs after building: however it ends (the game quitting or failing, or a
-// signal to the script), the backend and the game it started are gone and the port is free again.
+// signal to the script), the backend, the session server and the game it started are gone and the backend's
+// port is free again.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EngineFixture.h"
 
@@ -46,11 +47,11 @@ bool eventually(const std::function<bool()>& condition) {
     return condition();
 }
 
-TEST(RunLocal, TheBackendAndTheGameStopOnEveryWayOut) {
+TEST(RunLocal, TheServersAndTheGameStopOnEveryWayOut) {
     const struct Case {
         const char* name;
         std::vector<std::string> gameArgs;
-        int signal; // sent once the backend listens and the game runs; 0: none
+        int signal; // sent once the servers and the game run; 0: none
         int exitCode;
     } cases[] = {
         {"SIGTERM", {"--seconds", "1000000"}, SIGTERM, 143},
@@ -65,6 +66,9 @@ TEST(RunLocal, TheBackendAndTheGameStopOnEveryWayOut) {
         const int port = testing_support::freeLoopbackPort();
         ::setenv("QUORZY_BUILD_DIR", QUORZY_BUILD_DIR, 1);
         ::setenv("QUORZY_BACKEND_PORT", std::to_string(port).c_str(), 1);
+        const std::string sessionPort = std::to_string(testing_support::freeLoopbackPort(SOCK_DGRAM));
+        ::setenv("QUORZY_SESSION_PORT", sessionPort.c_str(), 1);
+        const std::string sessiond = "127.0.0.1:" + sessionPort; // on this case's session server's command line
         ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         const std::string gameData = (dir.path() / "game").string(); // marks this case's game process
         std::vector<std::string> args{std::string(QUORZY_SOURCE_DIR) + "/scripts/run-local", "--headless",
@@ -73,11 +77,12 @@ TEST(RunLocal, TheBackendAndTheGameStopOnEveryWayOut) {
         const pid_t script = testing_support::spawnProcess(args, dir.path() / "output.txt");
         ASSERT_GT(script, 0);
         if (c.signal) {
-            ASSERT_TRUE(eventually([&] { return accepts(port) && processWith(gameData); }));
+            ASSERT_TRUE(eventually([&] { return accepts(port) && processWith(sessiond) && processWith(gameData); }));
             ::kill(script, c.signal);
         }
         EXPECT_EQ(testing_support::waitForExit(script), c.exitCode);
         EXPECT_TRUE(eventually([&] { return !accepts(port); })) << "the backend is gone";
+        EXPECT_TRUE(eventually([&] { return !processWith(sessiond); })) << "the session server is gone";
         EXPECT_TRUE(eventually([&] { return !processWith(gameData); })) << "the game is gone";
     }
 }

@@ -126,13 +126,15 @@ private:
 };
 
 // Runs frames on every peer (with a short real-time pause, for the network) until `done`, at most 5 s.
-template <class Done> bool pump(const std::vector<Peer*>& peers, Done done, double seconds = 5) {
+template <class Done>
+bool pump(const std::vector<Peer*>& peers, Done done, double seconds = 5,
+          std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
     return waitFor(
         [&] {
             for (Peer* p : peers) p->frame();
             return done();
         },
-        seconds);
+        seconds, pause);
 }
 
 } // namespace testing_support

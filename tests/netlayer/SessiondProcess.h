@@ -12,19 +12,6 @@
 
 namespace testing_support {
 
-// A UDP port on 127.0.0.1 that was free a moment ago.
-inline int freeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -32,19 +19,20 @@ inline std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Waits up to `seconds` (real time) for `done`; true when it came.
-template <class Done> bool waitFor(Done done, double seconds = 5) {
+// Waits up to `seconds` (real time) for `done`, looking again after each `pause`; true when it came.
+template <class Done>
+bool waitFor(Done done, double seconds = 5, std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pause);
     }
     return true;
 }
 
 class SessiondProcess {
 public:
-    explicit SessiondProcess(std::vector<std::string> extra = {"--peer-timeout-ms", "1000"}) : port_(freeUdpPort()) {
+    explicit SessiondProcess(std::vector<std::string> extra = {"--peer-timeout-ms", "1000"}) : port_(freeLoopbackPort(SOCK_DGRAM)) {
         std::vector<std::string> args{QUORZY_SESSIOND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_)};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = spawnProcess(args, log_);

@@ -59,7 +59,7 @@ TEST(SessionRunner, StartFailuresNameTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Peer peer(c.reachable ? server.port() : static_cast<std::uint16_t>(freeUdpPort()));
+        Peer peer(c.reachable ? server.port() : static_cast<std::uint16_t>(freeLoopbackPort(SOCK_DGRAM)));
         peer.runner->timeoutMs = 500;
         peer.start(c.mode, c.session, 2);
         ASSERT_TRUE(pump({&peer, &host, &second}, [&] { return peer.task->done; }));

@@ -16,9 +16,9 @@ extern char** environ;
 
 namespace testing_support {
 
-// A port on 127.0.0.1 that was free a moment ago.
-inline int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A TCP (or, with SOCK_DGRAM, UDP) port on 127.0.0.1 that was free a moment ago.
+inline int freeLoopbackPort(int type = SOCK_STREAM) {
+    const int fd = ::socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
