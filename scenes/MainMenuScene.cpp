@@ -7,6 +7,7 @@
 #include "engine/ui/UIInputField.h"
 #include "menu/MainMenuScript.h"
 #include "scenes/AudioBuilders.h"
+#include "scenes/LobbyPanelBuilder.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/ProgressionBuilders.h"
@@ -192,7 +193,7 @@ void buildMainMenu(engine::Engine& engine) {
     buildSettings(world, canvas, m);
     makeComingPanel(world, canvas, m, Id::charactersPanel, "Characters", [&m] { m.OnClick_CharacterCloseButton(); });
     makeComingPanel(world, canvas, m, Id::leaderBoardPanel, "Leaderboard", [&m] { m.OnClick_CloseLeaderBoard(); });
-    makeComingPanel(world, canvas, m, Id::lobbyPanel, "Multiplayer", [&m] { m.CloseLobbyPanel(); });
+    buildLobbyPanel(world, canvas, m);
     buildLoginForms(world, canvas, m);
     buildProfile(world, canvas, m);
     buildLoading(world, canvas, m);
