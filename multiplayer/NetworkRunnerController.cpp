@@ -12,6 +12,7 @@
 #include "game/MultiplayerLink.h"
 #include "game/SavedState.h"
 #include "menu/MainMenuScript.h"
+#include "multiplayer/NetworkCharacter.h"
 #include "multiplayer/SceneIndices.h"
 #include "multiplayer/SessionServer.h"
 
@@ -36,6 +37,7 @@ void NetworkRunnerController::onDestroy() {
     if (instance != this) return;
     multiplayer::gameStartSource = nullptr;
     multiplayer::localPlayerSource = nullptr;
+    multiplayer::deathSink = nullptr;
     engine::releaseInstance(instance, *this);
 }
 
@@ -45,6 +47,12 @@ void NetworkRunnerController::installLinks() {
         for (net::NetworkObject* o : object().world().findComponents<net::NetworkObject>())
             if (o->object().tag == "network" && o->hasInputAuthority()) return &o->object();
         return nullptr;
+    };
+    multiplayer::deathSink = [](engine::Object& player, bool dead, int score, const std::string& name) {
+        NetworkCharacter* character = player.getComponent<NetworkCharacter>();
+        if (!character) return;
+        character->OnPlayerDeath(dead);
+        character->GetScore(score, name);
     };
 }
 

@@ -1,0 +1,138 @@
+// Several real games on one machine: quorzy-sessiond on loopback and headless games that go through the
+// lobby, the waiting room and the multiplayer level, driven by scripted clicks, typing and taps.
+#include "tests/multiplayer/GameProcess.h"
+#include "tests/netlayer/SessiondProcess.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+using testing_support::GameProcess;
+using testing_support::GameSettings;
+using testing_support::SessiondProcess;
+
+bool logged(const GameProcess& game, const std::string& line) {
+    const auto log = game.log();
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::string lobbyScript(const std::string& mode, const std::string& action, const std::string& room) {
+    const std::string field = action == "create" ? "CreateRoomInput" : "JoinRoomInput";
+    const std::string button = action == "create" ? "CreateRoomButton" : "JoinRoomButton";
+    return "at 1 click MultiplayerButton\n"
+           "at 1.5 click " + mode + "Button\n"
+           "at 2 type " + field + " " + room + "\n"
+           "at 2.5 click " + button + "\n";
+}
+
+// The host's room exists once its own player has joined; a client started before that would miss it.
+std::unique_ptr<GameProcess> startHost(const SessiondProcess& server, const GameSettings& settings) {
+    auto host = std::make_unique<GameProcess>(server.port(), settings);
+    EXPECT_TRUE(testing_support::waitFor([&] { return host->output().find("OnPlayerJoined") != std::string::npos; }, 15))
+        << host->output();
+    return host;
+}
+
+int scoreAt(const nlohmann::json& snapshots, double time) {
+    for (const auto& s : snapshots)
+        if (s.value("time", 0.0) >= time) return s.value("multiplayerScore", 0);
+    return -1;
+}
+
+int bestScore(const nlohmann::json& snapshots) {
+    int best = 0;
+    for (const auto& s : snapshots) best = std::max(best, s.value("multiplayerScore", 0));
+    return best;
+}
+
+
+// Companion: the host flies on (invincible) while the partner crashes; the partner comes back 10 s later,
+// both show the higher score, and the host quitting sends the partner back to the menu.
+TEST(MultiplayerGames, CompanionPartnerRespawnsSharesTheScoreAndGoesHomeWhenTheHostLeaves) {
+    SessiondProcess server;
+    auto host = startHost(server, {.user = "ann",
+                                   .character = 1,
+                                   .script = lobbyScript("Companion", "create", "duo") +
+                                             "at 9 click PlayButton\nevery 0.4 tap from 11 until 30\n",
+                                   .seconds = 30,
+                                   .invincible = true,
+                                   .snapshots = true});
+    GameProcess partner(server.port(), {.user = "bob",
+                                        .character = 2,
+                                        .script = lobbyScript("Companion", "join", "duo") + "at 14 tap\n",
+                                        .seconds = 36,
+                                        .snapshots = true});
+    ASSERT_EQ(host->finish(), 0) << host->output();
+    ASSERT_EQ(partner.finish(), 0) << partner.output();
+
+    EXPECT_TRUE(logged(*host, "2 players can join this session "));
+    EXPECT_TRUE(logged(*host, " Host is spawned"));
+    EXPECT_TRUE(logged(*host, "AAAA1"));
+    EXPECT_TRUE(logged(partner, "2 is the index number we get"));
+    // Dead with the partner alive: back at the next check, never "All Died".
+    EXPECT_TRUE(logged(partner, " someone is alive")) << partner.output();
+    EXPECT_FALSE(logged(partner, "All Died"));
+    // The partner, crashed early, shows the points the host keeps scoring.
+    const int hostScore = scoreAt(host->snapshots(), 20);
+    EXPECT_GT(hostScore, 0);
+    EXPECT_GE(bestScore(partner.snapshots()), hostScore);
+    EXPECT_LE(bestScore(partner.snapshots()), bestScore(host->snapshots()));
+    // The host's leaving ends the session: the partner is on the main menu at the end.
+    EXPECT_TRUE(logged(partner, "OnShutdown"));
+    EXPECT_EQ(partner.dump()["scene"]["buildIndex"], 0);
+}
+
+// Challenge: five players, each crashes after a while; every one of them ends up with the results of
+// all five and an unlocked Home button.
+TEST(MultiplayerGames, ChallengeShowsEveryonesResultsAndUnlocksHomeWhenAllHaveCrashed) {
+    SessiondProcess server;
+    const std::vector<std::string> users{"ann", "bob", "cyd", "dee", "eve"};
+    const auto flight = [](std::size_t k) {
+        return "every 0.4 tap from 15 until " + std::to_string(16 + 2 * k) + "\n";
+    };
+    std::vector<std::unique_ptr<GameProcess>> games;
+    games.push_back(startHost(server, {.user = users[0],
+                                       .script = lobbyScript("Challenge", "create", "five") +
+                                                 "at 8 click PlayButton\nat 12 click PlayButton\n" + flight(0),
+                                       .seconds = 34}));
+    for (std::size_t k = 1; k < users.size(); ++k)
+        games.push_back(std::make_unique<GameProcess>(
+            server.port(), GameSettings{.user = users[k],
+                                        .character = static_cast<int>(k % 4),
+                                        .script = lobbyScript("Challenge", "join", "five") + flight(k),
+                                        .seconds = 30}));
+    for (auto it = games.rbegin(); it != games.rend(); ++it) ASSERT_EQ((*it)->finish(), 0) << (*it)->output();
+
+    EXPECT_TRUE(logged(*games[0], "5 players can join this session "));
+    for (const auto& game : games) {
+        SCOPED_TRACE(game->output().substr(0, 2000));
+        EXPECT_EQ(game->dump()["scene"]["buildIndex"], 3);
+        std::set<std::string> names;
+        for (int id = 0; id < 5; ++id)
+            if (const auto* row = testing_support::findObject(game->dump(), "ResultName" + std::to_string(id))) names.insert(row->value("text", ""));
+        EXPECT_EQ(names, std::set<std::string>(users.begin(), users.end()));
+        const auto* home = testing_support::findObject(game->dump(), "ChallengeHomeButton");
+        ASSERT_NE(home, nullptr);
+        EXPECT_TRUE(home->value("interactable", false));
+    }
+}
+
+// The same room name in the other mode is another session: the join finds nothing and the lobby reports it.
+TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSession) {
+    SessiondProcess server;
+    auto host = startHost(server, {.user = "ann", .script = lobbyScript("Companion", "create", "ab"), .seconds = 12});
+    GameProcess other(server.port(), {.user = "bob", .script = lobbyScript("Challenge", "join", "ab"), .seconds = 8});
+    ASSERT_EQ(other.finish(), 0) << other.output();
+    ASSERT_EQ(host->finish(), 0) << host->output();
+    EXPECT_TRUE(logged(other, "Failed to start: SessionNotFound")) << other.output();
+    EXPECT_TRUE(logged(other, "OnShutdown"));
+    EXPECT_EQ(other.dump()["scene"]["buildIndex"], 0);
+    EXPECT_EQ(host->dump()["scene"]["buildIndex"], 2);
+}
+
+} // namespace
