@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ public:
         }
     }
 
+    // Ends the game at once, as a crash or a pulled plug would.
+    void killNow() {
+        ::kill(pid_, SIGKILL);
+        waitForExit(pid_);
+        pid_ = 0;
+    }
     // Waits for the game to end and reads its dump; the exit status.
     int finish() {
         const int status = waitForExit(pid_);

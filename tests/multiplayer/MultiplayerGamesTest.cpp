@@ -122,6 +122,29 @@ TEST(MultiplayerGames, ChallengeShowsEveryonesResultsAndUnlocksHomeWhenAllHaveCr
     }
 }
 
+// A host killed mid-game leaves no goodbye: the room server notices the silence and the partner is sent
+// back to the menu all the same.
+TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
+    SessiondProcess server;
+    auto host = startHost(server, {.user = "ann",
+                                   .script = lobbyScript("Companion", "create", "gone") +
+                                             "at 7 click PlayButton\nevery 0.4 tap from 8 until 40\n",
+                                   .seconds = 40,
+                                   .invincible = true});
+    GameProcess partner(server.port(), {.user = "bob",
+                                        .script = lobbyScript("Companion", "join", "gone") +
+                                                  "every 0.4 tap from 8 until 30\n",
+                                        .seconds = 30,
+                                        .invincible = true});
+    ASSERT_TRUE(testing_support::waitFor([&] { return host->output().find("AAAA1") != std::string::npos; }, 15));
+    ASSERT_TRUE(testing_support::waitFor([&] { return partner.output().find(" Done ") != std::string::npos; }, 20))
+        << partner.output();
+    host->killNow();
+    ASSERT_EQ(partner.finish(), 0) << partner.output();
+    EXPECT_TRUE(logged(partner, "OnShutdown")) << partner.output();
+    EXPECT_EQ(partner.dump()["scene"]["buildIndex"], 0);
+}
+
 // The same room name in the other mode is another session: the join finds nothing and the lobby reports it.
 TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSession) {
     SessiondProcess server;
