@@ -145,13 +145,21 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
     EXPECT_EQ(partner.dump()["scene"]["buildIndex"], 0);
 }
 
-// The same room name in the other mode is another session: the join finds nothing and the lobby reports it.
+// The same room name in the other mode is another session: the join finds nothing, the failure is logged
+// and the game is back on the menu.
 TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSession) {
     SessiondProcess server;
     auto host = startHost(server, {.user = "ann", .script = lobbyScript("Companion", "create", "ab"), .seconds = 12});
-    GameProcess other(server.port(), {.user = "bob", .script = lobbyScript("Challenge", "join", "ab"), .seconds = 8});
+    // "a" is too short a room name: the first press starts nothing; the second, on "ab", looks for abChallenge.
+    GameProcess other(server.port(), {.user = "bob",
+                                      .script = lobbyScript("Challenge", "join", "a") +
+                                                "at 3 type JoinRoomInput b\nat 3.5 click JoinRoomButton\n",
+                                      .seconds = 8});
     ASSERT_EQ(other.finish(), 0) << other.output();
     ASSERT_EQ(host->finish(), 0) << host->output();
+    const auto log = other.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "-----Client----"), 1);
+    EXPECT_FALSE(logged(other, "Click: no active button named 'JoinRoomButton'")); // the panel stayed open
     EXPECT_TRUE(logged(other, "Failed to start: SessionNotFound")) << other.output();
     EXPECT_TRUE(logged(other, "OnShutdown"));
     EXPECT_EQ(other.dump()["scene"]["buildIndex"], 0);
