@@ -146,15 +146,20 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
 }
 
 // The same room name in the other mode is another session: the join finds nothing, the failure is logged
-// and the game is back on the menu.
-TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSession) {
+// and the game is back on the menu, where a new start (with a fresh runner) opens a room of its own.
+TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSessionAndALaterStartWorks) {
     SessiondProcess server;
     auto host = startHost(server, {.user = "ann", .script = lobbyScript("Companion", "create", "ab"), .seconds = 12});
     // "a" is too short a room name: the first press starts nothing; the second, on "ab", looks for abChallenge.
     GameProcess other(server.port(), {.user = "bob",
                                       .script = lobbyScript("Challenge", "join", "a") +
-                                                "at 3 type JoinRoomInput b\nat 3.5 click JoinRoomButton\n",
-                                      .seconds = 8});
+                                                "at 3 type JoinRoomInput b\n"
+                                                "at 3.5 click JoinRoomButton\n"
+                                                "at 6 click MultiplayerButton\n"
+                                                "at 6.5 click ChallengeButton\n"
+                                                "at 7 type CreateRoomInput cd\n"
+                                                "at 7.5 click CreateRoomButton\n",
+                                      .seconds = 10});
     ASSERT_EQ(other.finish(), 0) << other.output();
     ASSERT_EQ(host->finish(), 0) << host->output();
     const auto log = other.log();
@@ -162,7 +167,9 @@ TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSession) {
     EXPECT_FALSE(logged(other, "Click: no active button named 'JoinRoomButton'")); // the panel stayed open
     EXPECT_TRUE(logged(other, "Failed to start: SessionNotFound")) << other.output();
     EXPECT_TRUE(logged(other, "OnShutdown"));
-    EXPECT_EQ(other.dump()["scene"]["buildIndex"], 0);
+    EXPECT_TRUE(logged(other, "-----Host----"));
+    EXPECT_TRUE(logged(other, " Host is spawned"));
+    EXPECT_EQ(other.dump()["scene"]["buildIndex"], 2);
     EXPECT_EQ(host->dump()["scene"]["buildIndex"], 2);
 }
 
