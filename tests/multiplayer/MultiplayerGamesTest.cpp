@@ -51,6 +51,15 @@ int bestScore(const nlohmann::json& snapshots) {
 }
 
 
+// The names on a Challenge results panel.
+std::set<std::string> results(const nlohmann::json& dump) {
+    std::set<std::string> names;
+    for (int id = 0; id < 5; ++id)
+        if (const auto* row = testing_support::findObject(dump, "ResultName" + std::to_string(id)))
+            if (const std::string name = row->value("text", ""); !name.empty()) names.insert(name);
+    return names;
+}
+
 // Companion: the host flies on (invincible) while the partner crashes; the partner comes back 10 s later,
 // both show the higher score, and the host quitting sends the partner back to the menu.
 TEST(MultiplayerGames, CompanionPartnerRespawnsSharesTheScoreAndGoesHomeWhenTheHostLeaves) {
@@ -99,27 +108,40 @@ TEST(MultiplayerGames, ChallengeShowsEveryonesResultsAndUnlocksHomeWhenAllHaveCr
     games.push_back(startHost(server, {.user = users[0],
                                        .script = lobbyScript("Challenge", "create", "five") +
                                                  "at 8 click PlayButton\nat 12 click PlayButton\n" + flight(0),
-                                       .seconds = 34}));
+                                       .seconds = 34,
+                                       .snapshots = true}));
     for (std::size_t k = 1; k < users.size(); ++k)
         games.push_back(std::make_unique<GameProcess>(
             server.port(), GameSettings{.user = users[k],
                                         .character = static_cast<int>(k % 4),
                                         .script = lobbyScript("Challenge", "join", "five") + flight(k),
-                                        .seconds = 30}));
+                                        .seconds = 30,
+                                        .snapshots = true}));
     for (auto it = games.rbegin(); it != games.rend(); ++it) ASSERT_EQ((*it)->finish(), 0) << (*it)->output();
 
     EXPECT_TRUE(logged(*games[0], "5 players can join this session "));
+    const std::set<std::string> everyone(users.begin(), users.end());
+    int lockedWhileOthersFlew = 0;
     for (const auto& game : games) {
         SCOPED_TRACE(game->output().substr(0, 2000));
         EXPECT_EQ(game->dump()["scene"]["buildIndex"], 3);
-        std::set<std::string> names;
-        for (int id = 0; id < 5; ++id)
-            if (const auto* row = testing_support::findObject(game->dump(), "ResultName" + std::to_string(id))) names.insert(row->value("text", ""));
-        EXPECT_EQ(names, std::set<std::string>(users.begin(), users.end()));
+        EXPECT_EQ(results(game->dump()), everyone);
         const auto* home = testing_support::findObject(game->dump(), "ChallengeHomeButton");
         ASSERT_NE(home, nullptr);
         EXPECT_TRUE(home->value("interactable", false));
+        // Once dead, a player's lines only grow, and Home stays locked until all five are in.
+        std::set<std::string> before;
+        for (const auto& snapshot : game->snapshots()) {
+            const auto* button = testing_support::findObject(snapshot, "ChallengeHomeButton");
+            if (!button) continue;
+            const std::set<std::string> now = results(snapshot);
+            EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end()));
+            EXPECT_EQ(button->value("interactable", false), now == everyone);
+            if (now != everyone) ++lockedWhileOthersFlew;
+            before = now;
+        }
     }
+    EXPECT_GT(lockedWhileOthersFlew, 0); // somebody died while others still flew
 }
 
 // A host killed mid-game leaves no goodbye: the room server notices the silence and the partner is sent
