@@ -91,9 +91,40 @@ TEST(MultiplayerGames, CompanionPartnerRespawnsSharesTheScoreAndGoesHomeWhenTheH
     EXPECT_GT(hostScore, 0);
     EXPECT_GE(bestScore(partner.snapshots()), hostScore);
     EXPECT_LE(bestScore(partner.snapshots()), bestScore(host->snapshots()));
+    // On the host's screen the partner's shadow goes with its death and comes back with its return.
+    std::string shadow;
+    for (const auto& snapshot : host->snapshots()) {
+        const char seen = testing_support::findObject(snapshot, "Shadow1") ? '+' : '-';
+        if (shadow.empty() || shadow.back() != seen) shadow += seen;
+    }
+    EXPECT_NE(shadow.find("+-+"), std::string::npos) << shadow;
     // The host's leaving ends the session: the partner is on the main menu at the end.
     EXPECT_TRUE(logged(partner, "OnShutdown"));
     EXPECT_EQ(partner.dump()["scene"]["buildIndex"], 0);
+}
+
+// Companion with both down at the first check: nobody comes back, Home unlocks and says so.
+TEST(MultiplayerGames, CompanionWithBothCrashedEndsWithHomeUnlocked) {
+    SessiondProcess server;
+    auto host = startHost(server, {.user = "ann",
+                                   .script = lobbyScript("Companion", "create", "down") + "at 9 click PlayButton\nat 11 tap\n",
+                                   .seconds = 32});
+    GameProcess partner(server.port(),
+                        {.user = "bob", .script = lobbyScript("Companion", "join", "down") + "at 14 tap\n", .seconds = 28});
+    ASSERT_EQ(partner.finish(), 0) << partner.output();
+    ASSERT_EQ(host->finish(), 0) << host->output();
+    for (const GameProcess* game : {host.get(), &partner}) {
+        SCOPED_TRACE(game->output().substr(0, 2000));
+        const auto log = game->log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "All Died"), 1);
+        EXPECT_FALSE(logged(*game, " someone is alive"));
+        const auto* text = testing_support::findObject(game->dump(), "RespawnText");
+        const auto* home = testing_support::findObject(game->dump(), "CompanionHomeButton");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(text->value("text", ""), " You both are dead ");
+        EXPECT_TRUE(home->value("interactable", false));
+    }
 }
 
 // Challenge: five players, each crashes after a while; every one of them ends up with the results of
