@@ -202,7 +202,10 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
 // and the game is back on the menu, where a new start (with a fresh runner) opens a room of its own.
 TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSessionAndALaterStartWorks) {
     SessiondProcess server;
-    auto host = startHost(server, {.user = "ann", .script = lobbyScript("Companion", "create", "ab"), .seconds = 12});
+    // Alone in a Companion room, the host's Play does nothing.
+    auto host = startHost(server, {.user = "ann",
+                                   .script = lobbyScript("Companion", "create", "ab") + "at 6 click PlayButton\n",
+                                   .seconds = 12});
     // "a" is too short a room name: the first press starts nothing; the second, on "ab", looks for abChallenge.
     GameProcess other(server.port(), {.user = "bob",
                                       .script = lobbyScript("Challenge", "join", "a") +
@@ -224,6 +227,7 @@ TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSessionAndALaterStartWor
     EXPECT_TRUE(logged(other, " Host is spawned"));
     EXPECT_EQ(other.dump()["scene"]["buildIndex"], 2);
     EXPECT_EQ(host->dump()["scene"]["buildIndex"], 2);
+    EXPECT_FALSE(logged(*host, "Click: no active button named 'PlayButton'"));
 }
 
 } // namespace
