@@ -109,8 +109,10 @@ TEST(MultiplayerGames, CompanionWithBothCrashedEndsWithHomeUnlocked) {
     auto host = startHost(server, {.user = "ann",
                                    .script = lobbyScript("Companion", "create", "down") + "at 9 click PlayButton\nat 11 tap\n",
                                    .seconds = 32});
-    GameProcess partner(server.port(),
-                        {.user = "bob", .script = lobbyScript("Companion", "join", "down") + "at 14 tap\n", .seconds = 28});
+    // A 500-byte name makes the final score too large to send; the game goes on without it.
+    GameProcess partner(server.port(), {.user = std::string(500, 'b'),
+                                        .script = lobbyScript("Companion", "join", "down") + "at 14 tap\n",
+                                        .seconds = 28});
     ASSERT_EQ(partner.finish(), 0) << partner.output();
     ASSERT_EQ(host->finish(), 0) << host->output();
     for (const GameProcess* game : {host.get(), &partner}) {
@@ -125,6 +127,9 @@ TEST(MultiplayerGames, CompanionWithBothCrashedEndsWithHomeUnlocked) {
         EXPECT_EQ(text->value("text", ""), " You both are dead ");
         EXPECT_TRUE(home->value("interactable", false));
     }
+    const auto oversized = [](const std::string& line) { return line.find("is over the limit") != std::string::npos; };
+    const auto partnerLog = partner.log();
+    EXPECT_TRUE(std::any_of(partnerLog.begin(), partnerLog.end(), oversized));
 }
 
 // Challenge: five players, each crashes after a while; every one of them ends up with the results of
