@@ -203,6 +203,25 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
     EXPECT_EQ(partner.dump()["scene"]["buildIndex"], 0);
 }
 
+// A partner killed mid-game leaves the host alone in the level: its check after a crash finds nobody to
+// wait for, so there is neither a respawn nor "All Died".
+TEST(MultiplayerGames, AHostWhosePartnerWasKilledFlysOnAlone) {
+    SessiondProcess server;
+    auto host = startHost(server, {.user = "ann",
+                                   .script = lobbyScript("Companion", "create", "solo") + "at 7 click PlayButton\nat 14 tap\n",
+                                   .seconds = 30});
+    GameProcess partner(server.port(), {.user = "bob", .script = lobbyScript("Companion", "join", "solo"), .seconds = 30});
+    ASSERT_TRUE(testing_support::waitFor([&] { return partner.output().find(" Done ") != std::string::npos; }, 20))
+        << partner.output();
+    partner.killNow();
+    ASSERT_EQ(host->finish(), 0) << host->output();
+    EXPECT_EQ(host->dump()["scene"]["buildIndex"], 3);
+    EXPECT_TRUE(logged(*host, "OnPlayerLeft"));
+    EXPECT_TRUE(logged(*host, "1 is in sessionn ")) << host->output().substr(0, 3000);
+    EXPECT_FALSE(logged(*host, " someone is alive"));
+    EXPECT_FALSE(logged(*host, "All Died"));
+}
+
 // The same room name in the other mode is another session: the join finds nothing, the failure is logged
 // and the game is back on the menu, where a new start (with a fresh runner) opens a room of its own.
 TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSessionAndALaterStartWorks) {
