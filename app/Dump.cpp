@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UI.h"
 #include "game/GameStateManager.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
@@ -47,6 +48,7 @@ nlohmann::json snapshot(engine::Engine& engine) {
         out["highScore"] = score->myHighScore;
         out["peanutPoint"] = score->peanutPoint;
         out["bossSpawnPoints"] = score->bossSpawnPoints;
+        out["multiplayerScore"] = score->myMultiplayerScore;
     }
     out["gapScore"] = ScoreManagerScript::Score;
     if (const auto* spawner = engine.world().findComponent<SpawnerScript>())
@@ -59,7 +61,10 @@ nlohmann::json snapshot(engine::Engine& engine) {
     for (const auto& o : engine.world().objects()) {
         if (!o->activeInHierarchy() || o->destroyPending()) continue;
         const engine::Vec3 p = o->position();
-        objects.push_back({{"name", o->name}, {"tag", o->tag}, {"x", p.x}, {"y", p.y}});
+        nlohmann::json entry{{"name", o->name}, {"tag", o->tag}, {"x", p.x}, {"y", p.y}};
+        if (const auto* text = o->getComponent<engine::UIText>()) entry["text"] = text->text;
+        if (const auto* button = o->getComponent<engine::UIButton>()) entry["interactable"] = button->interactable;
+        objects.push_back(std::move(entry));
     }
     out["objects"] = std::move(objects);
     out["log"] = engine.log().lines();

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
+#include "engine/net/NetworkRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FixedLatencyWebClient.h"
 #include "engine/platform/UrlOpener.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace quorzy::app {
 
@@ -22,6 +24,29 @@ constexpr double kDefaultSeconds = 10;
 // Game seconds from a backend request to its reply, unless --reply-latency says otherwise: about what
 // a player on a good connection sees.
 constexpr double kDefaultReplyLatency = 0.2;
+
+// While a session runner exists, frames keep pace with real time: the other peers and the room server
+// run on it, so a run that raced ahead would see them freeze.
+class SessionPacer {
+public:
+    void afterFrame(engine::Engine& engine, double frameTime) {
+        using Clock = std::chrono::steady_clock;
+        if (!engine.world().findComponent<net::NetworkRunner>()) {
+            pacing_ = false;
+            return;
+        }
+        if (!pacing_) {
+            pacing_ = true;
+            next_ = Clock::now();
+        }
+        next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    bool pacing_ = false;
+    std::chrono::steady_clock::time_point next_;
+};
 } // namespace
 
 int runHeadless(const Options& options) {
@@ -61,12 +86,14 @@ int runHeadless(const Options& options) {
     // After the last frame, replies still on their way are let in (no more input), so the dump holds
     // what they did; a chain of follow-up requests is cut off after one time-out of game time.
     const long long drainFrames = static_cast<long long>(std::ceil(timeout.count() / 1000.0 * options.fps));
+    SessionPacer pacer;
     for (long long i = 0; !engine.app().quitRequested(); ++i) {
         if (i >= frames && (web.pending() == 0 || i >= frames + drainFrames)) break;
         const double start = static_cast<double>(i) * frameTime;
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
         recorder->runFrame(input, frameTime);
+        pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {
             snapshots.push_back(snapshot(engine));
             nextSnapshot += *options.dumpEvery;

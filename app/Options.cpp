@@ -71,6 +71,8 @@ const char* usage() {
            "  --data-dir DIR          where the saved state lives (default $XDG_DATA_HOME/quorzy)\n"
            "  --server-url URL        the backend's base URL (default: the preference serverURL, else\n"
            "                          http://127.0.0.1:47800/); https://, or http:// to this machine only\n"
+           "  --session-server HOST:PORT  quorzy-sessiond's UDP address for multiplayer rooms (default: the\n"
+           "                          preference sessionServer, else 127.0.0.1:47801)\n"
            "  --pref KEY=VALUE        set a saved preference before the scene loads (repeatable)\n"
            "  --invincible            headless only: hits and deaths are logged, not applied\n"
            "  --device phone|tablet   report a screen of that kind instead of the real one\n"
@@ -141,6 +143,10 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a URL");
             o.serverUrl = *v;
+        } else if (flag == "--session-server") {
+            const std::string* v = value();
+            if (!v || v->empty()) return bad("needs HOST:PORT");
+            o.sessionServer = *v;
         } else if (flag == "--pref") {
             const std::string* v = value();
             const auto eq = v ? v->find('=') : std::string::npos;

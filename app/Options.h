@@ -26,6 +26,7 @@ struct Options {
     std::optional<double> replyLatency; // headless: game seconds from a request to its reply
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::string> serverUrl; // the backend's base URL
+    std::optional<std::string> sessionServer; // quorzy-sessiond's HOST:PORT
     std::vector<std::pair<std::string, std::string>> prefs;
     std::optional<std::string> device; // "phone" or "tablet"
     int width = 1280;

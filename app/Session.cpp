@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "multiplayer/SessionServer.h"
 #include "net/ServerURL.h"
 #include "replay/RecordStore.h"
 #include "game/ZerazuScript.h"
@@ -34,6 +35,14 @@ engine::Status connectBackend(engine::Engine& engine, const Options& options, st
     net::serverURL = url;
     engine.setWeb(std::move(web));
     engine.setCredentials(std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
+    return engine::Ok{};
+}
+// quorzy-sessiond's address: --session-server, else the preference "sessionServer", else the local one.
+engine::Status pickSessionServer(engine::Engine& engine, const Options& options) {
+    const std::string text = options.sessionServer.value_or(
+        engine.prefs().getString(multiplayer::kSessionServerKey, std::string(multiplayer::kLocalSessionServer)));
+    if (!::net::parseServerAddress(text, multiplayer::sessionServer))
+        return engine::Error{"session server '" + text + "' is not HOST:PORT"};
     return engine::Ok{};
 }
 } // namespace
@@ -93,6 +102,7 @@ engine::Status startGame(engine::Engine& engine, const Options& options, std::un
             engine.prefs().setString(key, value);
     }
     if (auto connected = connectBackend(engine, options, std::move(web)); !connected) return connected;
+    if (auto picked = pickSessionServer(engine, options); !picked) return picked;
     const std::string scene = options.scene.value_or(std::to_string(scenes::kMainMenu.buildIndex));
     int index = 0;
     const bool byIndex = parseInt(scene, index);

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
+#include "game/MultiplayerLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 namespace quorzy {
 
 void CameraFollow::onFirstActive() {
+    if (multiplayer::gameStart()) Player = multiplayer::localPlayer();
     cameraZ = object().position().z;
     PlayerSizes_OnDifferentResolution();
     if (auto* camera = object().getComponent<engine::Camera>())

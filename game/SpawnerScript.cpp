@@ -6,6 +6,7 @@
 #include "engine/random/Random.h"
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
+#include "game/MultiplayerLink.h"
 #include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/BossScript.h"
@@ -22,7 +23,7 @@ constexpr int kMegaTemplateCount = 2;
 
 void SpawnerScript::onFirstActive() {
     GameStateManager::GameState = GameState::Intro;
-    player = object().world().find("Zerazu");
+    player = multiplayer::gameStart() ? multiplayer::localPlayer() : object().world().find("Zerazu");
     check = engine().prefs().getString(keys::kMode);
     Spawn();
 }

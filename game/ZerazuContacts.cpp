@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameStateManager.h"
+#include "game/MultiplayerLink.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/SavedState.h"
@@ -94,7 +95,7 @@ void ZerazuScript::Hit(engine::Object& bullet) {
     if (Health <= 0 && !Death) {
         Death = true;
         ZerazuDies();
-        setShown(drone, false);
+        if (!multiplayer::gameStart()) setShown(drone, false);
     }
 }
 
@@ -106,12 +107,21 @@ void ZerazuScript::ZerazuDies() {
     if (DeathGUI) DeathGUI->setActive(true);
     Health = 0;
     Death = true;
-    setShown(helper, false);
+    const bool multiplayerGame = multiplayer::gameStart();
+    if (!multiplayerGame) setShown(helper, false);
     spawnEffect(dieEffect);
     setShown(IntroGUI, false);
     if (audio_) audio_->playOneShot(DeathAudioClip);
-    if (!object().children().empty() && !object().children()[0]->children().empty())
-        setShown(object().children()[0]->children()[0], false);
+    const auto& parts = object().children();
+    if (multiplayerGame) {
+        const int score = ScoreAddingManager::instance ? ScoreAddingManager::instance->myMultiplayerScore : 0;
+        multiplayer::reportDeath(object(), Death, score, engine().prefs().getString(keys::kUserName));
+        // The player object's body (child 0) and aura (child 3) go; the wreck shows instead.
+        if (parts.size() > 0) setShown(parts[0], false);
+        if (parts.size() > 3) setShown(parts[3], false);
+    } else if (!parts.empty() && !parts[0]->children().empty()) {
+        setShown(parts[0]->children()[0], false);
+    }
     if (destroyed) destroyed->setActive(true);
     GameStateManager::GameState = GameState::Dead;
     if (ScoreAddingManager* score = ScoreAddingManager::instance) score->playerAlive = false;

@@ -12,6 +12,7 @@
 #include "engine/ui/UI.h"
 #include "game/CameraFollow.h"
 #include "game/GameStateManager.h"
+#include "game/MultiplayerLink.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/SavedState.h"
@@ -47,6 +48,7 @@ void ZerazuScript::onDestroy() {
 void ZerazuScript::onFirstActive() { setUp(); }
 
 void ZerazuScript::setUp() {
+    if (multiplayer::gameStart()) takeMultiplayerParts();
     rightSpeed = 100;
     leftSpeed = 150;
     engine::Preferences& prefs = engine().prefs();
@@ -63,6 +65,23 @@ void ZerazuScript::setUp() {
     }
     if (check == modes::kPlayAndEarn) setShown(helper, true);
     setUpHearts();
+}
+
+void ZerazuScript::takeMultiplayerParts() {
+    // Every peer's player object carries an avatar; only the local one is enabled in the level.
+    instance = this;
+    const multiplayer::AvatarSceneParts* parts = multiplayer::sceneParts();
+    if (!parts) {
+        engine().log().line("Multiplayer avatar " + object().name + " found no multiplayer UI; keeps its own");
+        return;
+    }
+    IntroGUI = parts->introGUI;
+    DeathGUI = parts->deathGUI;
+    heartsParent = parts->heartsParent;
+    hearts = parts->hearts;
+    newSprites = parts->charactersSprites;
+    cam = parts->cam;
+    object().setPosition(parts->spawnPoint);
 }
 
 void ZerazuScript::restoreMegaLetters() {
@@ -109,8 +128,10 @@ void ZerazuScript::update(float dt) {
     engine::Input& input = engine().input();
     if (input.keyDown(engine::Key::Escape)) engine().app().quit();
 
-    if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
-    setShown(goldenHeartObj, goldenHeart);
+    if (!multiplayer::gameStart()) {
+        if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
+        setShown(goldenHeartObj, goldenHeart);
+    }
 
     if (check != modes::kPlayAndEarn || !Boosters) flightControl();
     detectSwipe();

@@ -104,6 +104,8 @@ public:
 
 private:
     void setUp();
+    // In a multiplayer game: the level's intro, death panel, hearts, sprites and camera, and its spawn point.
+    void takeMultiplayerParts();
     void applyCharacter();
     void restoreMegaLetters();
     void setUpHearts();

@@ -213,14 +213,27 @@ void buildScore(World& world, const Hud& hud, SpawnerScript& spawner) {
 
 } // namespace
 
-void buildLevel(engine::Engine& engine, const Theme& theme) {
+void dressAvatar(World& world, ZerazuScript& zerazu) {
+    Object& avatar = zerazu.object();
+    zerazu.FlyAudioClip = {"fly"};
+    zerazu.DeathAudioClip = {"death"};
+    zerazu.ScoredAudioClip = {"scored"};
+    zerazu.hitAudioClip = {"hit"};
+    zerazu.powerUpClip = {"powerup"};
+    zerazu.hitEffect = makeHitEffect;
+    zerazu.dieEffect = makeDieEffect;
+    zerazu.destroyed = avatar.findChild("Destroyed");
+    zerazu.jumpParticle = makePuff;
+    zerazu.jumpParticlePos = avatar.findChild("JumpParticlePos");
+    for (const CharacterArt& character : kCharacters) zerazu.newSprites.emplace_back(character.sprite);
+    equipAvatar(world, zerazu);
+}
+
+LevelParts buildLevelAround(engine::Engine& engine, const Theme& theme, Object* avatar) {
     World& world = engine.world();
-    Object& avatar = buildAvatar(world);
-    // The avatar moves before the camera follows it in each frame's updates.
-    auto& zerazu = avatar.addComponent<ZerazuScript>();
     Object& camera = buildCamera(world, theme);
     auto& follow = camera.addComponent<CameraFollow>();
-    follow.Player = &avatar;
+    follow.Player = avatar;
     follow.playerHalfWidth = kAvatarBodySize.x / 2;
     buildFloor(world, camera, theme);
     if (theme.meteoroids) buildFloorLaser(world, camera);
@@ -237,11 +250,16 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     buildBackendClient(world);
     buildMusic(world, {"music"}, {"gameplay"});
     buildConnectivityCheck(world, *hud.canvas);
-    zerazu.FlyAudioClip = {"fly"};
-    zerazu.DeathAudioClip = {"death"};
-    zerazu.ScoredAudioClip = {"scored"};
-    zerazu.hitAudioClip = {"hit"};
-    zerazu.powerUpClip = {"powerup"};
+    return {&camera, hud};
+}
+
+void buildLevel(engine::Engine& engine, const Theme& theme) {
+    World& world = engine.world();
+    Object& avatar = buildAvatar(world);
+    // The avatar moves before the camera follows it in each frame's updates.
+    auto& zerazu = avatar.addComponent<ZerazuScript>();
+    const LevelParts level = buildLevelAround(engine, theme, &avatar);
+    const Hud& hud = level.hud;
     zerazu.IntroGUI = hud.introPanel;
     zerazu.heartsParent = hud.heartsParent;
     zerazu.hearts = hud.hearts;
@@ -250,17 +268,10 @@ void buildLevel(engine::Engine& engine, const Theme& theme) {
     zerazu.peanutsText = hud.peanuts;
     zerazu.MACompletionPanel = hud.completionPopup;
     zerazu.DeathGUI = hud.deathPanel;
-    zerazu.hitEffect = makeHitEffect;
-    zerazu.dieEffect = makeDieEffect;
-    zerazu.destroyed = avatar.findChild("Destroyed");
     wireDeathPanel(world, hud);
-    zerazu.jumpParticle = makePuff;
-    zerazu.jumpParticlePos = avatar.findChild("JumpParticlePos");
     zerazu.player = avatar.findChild("Visual")->findChild("Body");
-    zerazu.cam = &camera;
-    for (const CharacterArt& character : kCharacters) zerazu.newSprites.emplace_back(character.sprite);
-
-    equipAvatar(world, zerazu);
+    zerazu.cam = level.camera;
+    dressAvatar(world, zerazu);
     buildBoosterButtons(world, *hud.boosterPanel, zerazu);
     makeButton(world, *hud.boosterPanel, "BoosterStartButton", {{0.5f, 0.8f}, {}, {240, 80}}, "Start",
                [&zerazu] { zerazu.CloseBoosterPanel(); });

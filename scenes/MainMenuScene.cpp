@@ -9,6 +9,7 @@
 #include "scenes/AudioBuilders.h"
 #include "scenes/CharacterPanel.h"
 #include "scenes/LeaderBoardPanel.h"
+#include "scenes/LobbyPanelBuilder.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/ProgressionBuilders.h"
@@ -182,7 +183,7 @@ void buildMainMenu(engine::Engine& engine) {
     buildPolicyPanel(world, canvas, m);
     buildCharacterPanel(world, canvas, m);
     buildLeaderBoardPanel(world, canvas, m);
-    makeComingPanel(world, canvas, m, Id::lobbyPanel, "Multiplayer", [&m] { m.CloseLobbyPanel(); });
+    buildLobbyPanel(world, canvas, m);
     buildLoginForms(world, canvas, m);
     buildProfile(world, canvas, m);
     buildLoading(world, canvas, m);

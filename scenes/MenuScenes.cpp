@@ -4,9 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Render.h"
-#include "engine/scene/SceneManager.h"
 #include "scenes/PostProcessBuilders.h"
-#include "scenes/SceneTable.h"
 #include "scenes/UiBuilders.h"
 
 
@@ -28,16 +26,6 @@ engine::Object& buildMenuBackdrop(engine::World& world) {
     sprite.size = {14, 7}; // 2:1 like the art, wide enough for a 20:9 phone
     buildPostProcessVolume(world);
     return makeCanvas(world);
-}
-
-void buildMultiplayerPlaceholder(engine::Engine& engine) {
-    engine::World& world = engine.world();
-    engine::Object& canvas = buildMenuBackdrop(world);
-    engine::Object& panel = makeImage(world, canvas, "Panel", {{0.5f, 0.5f}, {}, {700, 320}}, "ui/panel");
-    makeText(world, panel, "Message", {{0.5f, 0.35f}, {}, {640, 80}}, "Multiplayer rooms are not open yet", 36);
-    engine::SceneManager& scenes = engine.scenes();
-    makeButton(world, panel, "BackButton", {{0.5f, 0.75f}, {}, {260, 84}}, "Back",
-               [&scenes] { scenes.load(kMainMenu.buildIndex); });
 }
 
 } // namespace quorzy::scenes

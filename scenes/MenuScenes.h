@@ -1,5 +1,5 @@
 #pragma once
-// The main menu, and the multiplayer scenes in their first, simple form.
+// The main menu and the backdrop the menu-like scenes share.
 namespace engine {
 class Engine;
 class Object;
@@ -12,6 +12,5 @@ void buildMainMenu(engine::Engine& engine);
 // The camera with its post-processing volume, the sky behind the menus and the canvas their UI hangs from;
 // returns the canvas.
 engine::Object& buildMenuBackdrop(engine::World& world);
-void buildMultiplayerPlaceholder(engine::Engine& engine);
 
 } // namespace quorzy::scenes

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneManager.h"
 #include "scenes/LevelScene.h"
 #include "scenes/MenuScenes.h"
+#include "scenes/MultiplayerScenes.h"
 #include "scenes/ServiceBuilders.h"
 #include "scenes/Theme.h"
 
@@ -28,8 +29,8 @@ void addLevel(engine::SceneManager& scenes, SceneEntry entry, const Theme& theme
 void registerAll(engine::SceneManager& scenes) {
     add(scenes, kMainMenu, buildMainMenu);
     addLevel(scenes, kLevel, levelTheme());
-    add(scenes, kMultiplayerWaiting, buildMultiplayerPlaceholder);
-    add(scenes, kMultiplayerLevel, buildMultiplayerPlaceholder);
+    add(scenes, kMultiplayerWaiting, buildWaitingScene);
+    add(scenes, kMultiplayerLevel, buildMultiplayerLevel);
     addLevel(scenes, kSpaceLevel, spaceTheme());
     addLevel(scenes, kBeachLevel, beachTheme());
     addLevel(scenes, kHellLevel, hellTheme());

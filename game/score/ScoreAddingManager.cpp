@@ -8,6 +8,7 @@
 #include "engine/sequence/Sequence.h"
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
+#include "game/MultiplayerLink.h"
 #include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ProgressReport.h"
@@ -94,12 +95,24 @@ void ScoreAddingManager::onFirstActive() {
 }
 
 void ScoreAddingManager::update(float) {
-    if (gameOverScore && gameOverScore->text != std::to_string(myScore)) show(gameOverScore, myScore);
+    const int shown = multiplayer::gameStart() ? myMultiplayerScore : myScore;
+    if (gameOverScore && gameOverScore->text != std::to_string(shown)) show(gameOverScore, shown);
 }
 
 void ScoreAddingManager::AddScore() {
     if (!playerAlive) return;
     const int points = scoreMultiplier * 100;
+    if (multiplayer::gameStart())
+        addMultiplayerPoints(points);
+    else
+        addPoints(points);
+    applySpeedTier();
+    play(score);
+    checkBossThreshold(points);
+    checkBonusRound();
+}
+
+void ScoreAddingManager::addPoints(int points) {
     myScore = saturatingAdd(myScore, points);
     ScoreAPI = saturatingAdd(ScoreAPI, points);
     progress::longevity(points);
@@ -111,10 +124,17 @@ void ScoreAddingManager::AddScore() {
         prefs.save();
         show(myHighScoreText, myHighScore);
     }
-    applySpeedTier();
-    play(score);
-    checkBossThreshold(points);
-    checkBonusRound();
+}
+
+void ScoreAddingManager::addMultiplayerPoints(int points) {
+    myMultiplayerScore = saturatingAdd(myMultiplayerScore, points);
+    show(myScoreText, myMultiplayerScore);
+    if (myMultiplayerScore > myMultiplayerHighScore) {
+        myMultiplayerHighScore = myMultiplayerScore;
+        engine::Preferences& prefs = engine().prefs();
+        prefs.setInt(keys::kMyMultiplayerHighScore, myMultiplayerHighScore);
+        prefs.save();
+    }
 }
 
 void ScoreAddingManager::applySpeedTier() const {

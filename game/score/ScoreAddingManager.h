@@ -49,6 +49,8 @@ public:
     void PeanutPoint();
 
 private:
+    void addPoints(int points);
+    void addMultiplayerPoints(int points);
     void applySpeedTier() const;
     void checkBossThreshold(int points);
     void checkBonusRound();
