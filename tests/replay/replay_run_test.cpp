@@ -19,14 +19,15 @@ using testing_support::TempDir;
 
 // What a replay must give back: the run's own state, not what the session around it did. The services
 // the menu made come first in a played session and among the level's objects in a replay: the objects
-// are compared as a set.
+// are compared as a set, without the multiplayer runner's controller the menu keeps across scenes.
 nlohmann::json runPart(const nlohmann::json& dump) {
     nlohmann::json out;
     for (const char* key : {"frame", "time", "scene", "gameState", "avatar", "boss", "score", "scoreAPI", "gapScore",
                             "spawner"})
         if (dump.contains(key)) out[key] = dump[key];
     std::vector<std::string> objects;
-    for (const auto& o : dump.value("objects", nlohmann::json::array())) objects.push_back(o.dump());
+    for (const auto& o : dump.value("objects", nlohmann::json::array()))
+        if (o.value("name", "") != "NetworkRunnerController") objects.push_back(o.dump());
     std::sort(objects.begin(), objects.end());
     out["objects"] = objects;
     return out;
