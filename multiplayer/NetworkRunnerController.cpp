@@ -98,7 +98,10 @@ engine::Sequence NetworkRunnerController::startSession(net::GameMode mode, std::
                                   .sceneManager = session.object().getComponent<net::NetworkSceneManager>()};
     log(std::to_string(players) + " players can join this session ");
     const auto task = session.startGame(args);
-    co_await engine::until([task] { return task->done; });
+    // The predicate holds a plain pointer (`task` keeps the task alive): GCC 12 destroys the temporaries of
+    // a co_await expression twice, and a copied shared_ptr in them is released once too often.
+    const net::StartGameTask* pending = task.get();
+    co_await engine::until([pending] { return pending->done; });
     if (task->result.ok) {
         session.setActiveScene(kWaitingSceneIndex);
         co_return;
