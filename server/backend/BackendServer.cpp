@@ -2,6 +2,7 @@
 
 #include "server/backend/FileMailSink.h"
 #include "server/backend/Log.h"
+#include "server/backend/PgStorage.h"
 #include "server/backend/RequestLog.h"
 #include "server/backend/SmtpMailSink.h"
 #include "server/backend/SqliteStorage.h"
@@ -60,6 +61,11 @@ HttpServer::Limits httpLimits(const Config& config) {
 
 Result<std::unique_ptr<Storage>> openStorage(const Config& config, int connections) {
     QUORZY_TRY(dir, ensureDataDir(config.dataDir));
+    if (!config.databaseUrl.empty()) {
+        QUORZY_TRY(storage, PgStorage::open(config.databaseUrl,
+                                            config.databaseConnections > 0 ? config.databaseConnections : connections));
+        return std::unique_ptr<Storage>(std::move(*storage));
+    }
     const auto sync = config.sqliteSync == "full" ? SqliteConnection::Sync::Full : SqliteConnection::Sync::Normal;
     QUORZY_TRY(storage, SqliteStorage::open(config.dataDir / kDatabaseFile, sync, connections));
     return std::unique_ptr<Storage>(std::move(*storage));
@@ -84,7 +90,7 @@ Result<Done> BackendServer::open() {
     storage_ = std::move(*storage);
     hasher_ = std::make_unique<PasswordHasher>(PasswordHasher::Cost{config_.argon2Passes, config_.argon2MemoryKiB * 1024});
     if (hasher_->belowProductionFloor()) logLine("warning: Argon2id cost below 2 passes and 19 MiB; fit for tests only");
-    backoff_ = std::make_unique<LoginBackoff>(config_.accountBackoff, config_.addressBackoff, clock_);
+    backoff_ = std::make_unique<LoginBackoff>(*storage_, config_.accountBackoff, config_.addressBackoff, clock_);
     mail_ = std::make_unique<MailQueue>(makeMailSink(config_));
     background_ = std::make_unique<WorkerPool>(1, kBackgroundQueue);
 
