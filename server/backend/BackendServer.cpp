@@ -23,6 +23,8 @@ constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 constexpr std::size_t kBackgroundQueue = 1024;
 constexpr std::int64_t kResetMailIntervalMs = 60'000;
 constexpr const char* kDatabaseFile = "backend.sqlite3";
+// On a database that other instances share, their score updates show on this instance's boards this soon.
+constexpr std::int64_t kSharedBoardMaxAgeMs = 1000;
 
 // The data directory holds password hashes and mail with reset links: nobody but its owner may read it.
 Result<Done> ensureDataDir(const std::filesystem::path& dir) {
@@ -106,7 +108,7 @@ Result<Done> BackendServer::open() {
                                            Accounts::Settings{config_.sessionDays * 24 * 3'600'000,
                                                               config_.resetLinkMinutes * 60'000, kResetMailIntervalMs,
                                                               publicUrl, config_.registrationBackoff});
-    boards_ = std::make_unique<BoardReplies>(*storage_);
+    boards_ = std::make_unique<BoardReplies>(*storage_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
     std::vector<Route> routes;
     for (auto group : {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
                        gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})

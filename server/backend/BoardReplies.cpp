@@ -3,6 +3,7 @@
 #include "server/backend/Boards.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorzy::backend {
 
@@ -17,23 +18,27 @@ nlohmann::json boardRow(const BoardEndpoints& endpoints, const BoardEntry& entry
 
 } // namespace
 
-BoardReplies::BoardReplies(Storage& storage) : storage_(storage) {}
+BoardReplies::BoardReplies(Storage& storage, Clock clock, std::int64_t maxAgeMs)
+    : storage_(storage), clock_(std::move(clock)), maxAgeMs_(maxAgeMs) {}
+
+bool BoardReplies::fresh(const Built& built) const { return maxAgeMs_ == 0 || clock_() - built.builtAtMs < maxAgeMs_; }
 
 ApiResult<Reply> BoardReplies::read(Board board) {
     Slot& s = slot(board);
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(s.mutex);
-        if (s.built) return Reply{200, s.built->body, "application/json", {}};
+        if (s.built && fresh(*s.built)) return Reply{200, s.built->body, "application/json", {}};
         generation = s.generation;
     }
     const BoardEndpoints& endpoints = boardEndpoints(board);
+    const std::int64_t builtAtMs = clock_();
     auto entries = storage_.topScores(board, endpoints.size);
     if (!entries) return internalError(entries.error());
     nlohmann::json rows = nlohmann::json::array();
     for (const BoardEntry& entry : *entries)
         rows.push_back(boardRow(endpoints, entry));
-    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump()});
+    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump(), builtAtMs});
     std::lock_guard lock(s.mutex);
     if (s.generation == generation) s.built = built;
     return Reply{200, built->body, "application/json", {}};

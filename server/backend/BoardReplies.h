@@ -1,7 +1,10 @@
 #pragma once
 // The two leaderboards' replies, built once and served from memory until a score that could change the
-// board's top rows is raised, or an account goes. Reading a board then costs no query and no JSON.
+// board's top rows is raised, or an account goes. Reading a board then costs no query and no JSON. When
+// other instances write to the same database, a reply is also rebuilt once it is maxAgeMs old, so their
+// scores show within that time.
 
+#include "server/backend/Clock.h"
 #include "server/backend/HttpReply.h"
 #include "server/backend/Storage.h"
 
@@ -14,7 +17,8 @@ namespace quorzy::backend {
 
 class BoardReplies {
   public:
-    explicit BoardReplies(Storage& storage);
+    // maxAgeMs 0: a reply is kept until a change made here invalidates it.
+    BoardReplies(Storage& storage, Clock clock, std::int64_t maxAgeMs);
 
     ApiResult<Reply> read(Board board);
     // After a score of this account on this board has been raised to `score`.
@@ -26,6 +30,7 @@ class BoardReplies {
     struct Built {
         std::vector<BoardEntry> entries;
         std::string body;
+        std::int64_t builtAtMs;
     };
     struct Slot {
         std::mutex mutex;
@@ -35,8 +40,11 @@ class BoardReplies {
 
     Slot& slot(Board board) { return board == Board::Mega ? mega_ : quorzy_; }
     void invalidate(Slot& slot);
+    bool fresh(const Built& built) const;
 
     Storage& storage_;
+    Clock clock_;
+    std::int64_t maxAgeMs_;
     Slot mega_;
     Slot quorzy_;
 };

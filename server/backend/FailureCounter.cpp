@@ -32,7 +32,8 @@ std::int64_t FailureCounter::earnedDelayMs(int failures) const {
 Result<std::int64_t> FailureCounter::waitMs(std::string_view key) {
     const std::int64_t now = clock_();
     QUORZY_TRY(record, storage_.failureRecord(storedKey(key), now));
-    if (!*record) return std::int64_t{0};
+    // Free failures earn no wait, also when another instance's clock stamped the last one a little ahead.
+    if (!*record || earnedDelayMs((*record)->failures) == 0) return std::int64_t{0};
     return std::max<std::int64_t>(0, (*record)->lastFailureMs + earnedDelayMs((*record)->failures) - now);
 }
 

@@ -17,7 +17,7 @@ bool serverSideState(const std::string& state) {
 PgPool::PgPool(std::string url, int size, Preparer prepare)
     : url_(std::move(url)), prepare_(std::move(prepare)), free_(size) {}
 
-Result<std::unique_ptr<pqxx::connection>> PgPool::acquire() {
+Result<PgPool::Lease> PgPool::acquire() {
     {
         std::unique_lock lock(mutex_);
         available_.wait(lock, [&] { return free_ > 0; });
@@ -25,14 +25,14 @@ Result<std::unique_ptr<pqxx::connection>> PgPool::acquire() {
         if (!idle_.empty()) {
             auto connection = std::move(idle_.back());
             idle_.pop_back();
-            if (connection->is_open()) return connection;
+            if (connection->is_open()) return Lease{std::move(connection), true};
         }
     }
     // Connecting happens outside the lock, so one slow connect never holds the whole pool up.
     try {
         auto connection = std::make_unique<pqxx::connection>(url_);
         prepare_(*connection);
-        return connection;
+        return Lease{std::move(connection), false};
     } catch (const std::exception& e) {
         release(nullptr);
         Error error = describe(e);

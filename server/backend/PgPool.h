@@ -29,24 +29,36 @@ public:
     // refuses connections, gives an error with `unavailable` set.
     template <class T>
     Result<T> run(const std::function<Result<T>(pqxx::connection&)>& work) {
-        auto connection = acquire();
-        if (!connection) return connection.error();
-        std::unique_ptr<pqxx::connection> held = std::move(*connection);
-        std::optional<Error> failure;
-        try {
-            auto outcome = work(*held);
-            release(std::move(held));
-            return outcome;
-        } catch (const std::exception& e) {
-            failure = describe(e);
+        // An idle connection may have gone stale while the database restarted: that costs one more try on a
+        // fresh connection, not a failed request.
+        for (int attempt = 0;; ++attempt) {
+            auto lease = acquire();
+            if (!lease) return lease.error();
+            std::optional<Error> failure;
+            try {
+                auto outcome = work(*lease->connection);
+                release(std::move(lease->connection));
+                return outcome;
+            } catch (const pqxx::broken_connection& e) {
+                release(nullptr);
+                if (lease->reused && attempt == 0) continue;
+                return describe(e);
+            } catch (const std::exception& e) {
+                failure = describe(e);
+            }
+            // A failed statement may have left the connection unusable; only a healthy one goes back.
+            release(failure->unavailable ? nullptr : std::move(lease->connection));
+            return *failure;
         }
-        // A failed statement may have left the connection unusable; only a healthy one goes back.
-        release(failure->unavailable ? nullptr : std::move(held));
-        return *failure;
     }
 
 private:
-    Result<std::unique_ptr<pqxx::connection>> acquire();
+    struct Lease {
+        std::unique_ptr<pqxx::connection> connection;
+        bool reused; // it had served before; false for a connection made just now
+    };
+
+    Result<Lease> acquire();
     void release(std::unique_ptr<pqxx::connection> connection);
     static Error describe(const std::exception& e);
 

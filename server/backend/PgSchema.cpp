@@ -1,6 +1,5 @@
 #include "server/backend/PgSchema.h"
 
-
 #include <array>
 #include <string>
 
@@ -72,14 +71,14 @@ Result<Done> migratePgSchema(pqxx::connection& connection) {
     static_assert(kMigrations.size() > 0);
     {
         pqxx::work setUp(connection);
-        setUp.exec0(kLockMigrations);
+        setUp.exec(kLockMigrations);
         setUp.exec0("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         setUp.exec0("INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version)");
         setUp.commit();
     }
     while (true) {
         pqxx::work step(connection);
-        step.exec0(kLockMigrations);
+        step.exec(kLockMigrations);
         const int version = step.exec1("SELECT version FROM schema_version")[0].as<int>();
         if (version > currentPgSchemaVersion())
             return Error{"the database has schema version " + std::to_string(version) + ", newer than this server's " +
