@@ -138,11 +138,11 @@ ApiResult<Done> Accounts::logoutEverywhere(const CredentialsRequest& request, st
     return Done{};
 }
 
-ApiResult<Done> Accounts::deleteAccount(std::string_view token) {
+ApiResult<std::int64_t> Accounts::deleteAccount(std::string_view token) {
     QUORZY_TRY(account, authenticate(token));
     auto deleted = storage_.deleteAccount(account->id);
     if (!deleted) return internalError(deleted.error());
-    return Done{};
+    return account->id;
 }
 
 ApiResult<Done> Accounts::requestPasswordReset(const EmailRequest& request) {

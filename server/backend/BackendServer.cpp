@@ -3,6 +3,7 @@
 #include "server/backend/FileMailSink.h"
 #include "server/backend/Log.h"
 #include "server/backend/PgStorage.h"
+#include "server/backend/RedisBoards.h"
 #include "server/backend/RequestLog.h"
 #include "server/backend/SmtpMailSink.h"
 #include "server/backend/SqliteStorage.h"
@@ -108,7 +109,13 @@ Result<Done> BackendServer::open() {
                                            Accounts::Settings{config_.sessionDays * 24 * 3'600'000,
                                                               config_.resetLinkMinutes * 60'000, kResetMailIntervalMs,
                                                               publicUrl, config_.registrationBackoff});
-    boards_ = std::make_unique<BoardReplies>(*storage_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
+    if (config_.redisHost.empty()) {
+        boardSource_ = std::make_unique<StorageBoards>(*storage_);
+    } else {
+        QUORZY_TRY(redis, RedisBoards::open(config_.redisHost, config_.redisPort, config_.workerThreads + 1, *storage_, clock_));
+        boardSource_ = std::move(*redis);
+    }
+    boards_ = std::make_unique<BoardReplies>(*boardSource_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
     std::vector<Route> routes;
     for (auto group : {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
                        gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})

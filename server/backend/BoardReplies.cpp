@@ -18,8 +18,8 @@ nlohmann::json boardRow(const BoardEndpoints& endpoints, const BoardEntry& entry
 
 } // namespace
 
-BoardReplies::BoardReplies(Storage& storage, Clock clock, std::int64_t maxAgeMs)
-    : storage_(storage), clock_(std::move(clock)), maxAgeMs_(maxAgeMs) {}
+BoardReplies::BoardReplies(BoardSource& source, Clock clock, std::int64_t maxAgeMs)
+    : source_(source), clock_(std::move(clock)), maxAgeMs_(maxAgeMs) {}
 
 bool BoardReplies::fresh(const Built& built) const { return maxAgeMs_ == 0 || clock_() - built.builtAtMs < maxAgeMs_; }
 
@@ -33,7 +33,7 @@ ApiResult<Reply> BoardReplies::read(Board board) {
     }
     const BoardEndpoints& endpoints = boardEndpoints(board);
     const std::int64_t builtAtMs = clock_();
-    auto entries = storage_.topScores(board, endpoints.size);
+    auto entries = source_.top(board, endpoints.size);
     if (!entries) return internalError(entries.error());
     nlohmann::json rows = nlohmann::json::array();
     for (const BoardEntry& entry : *entries)
@@ -44,26 +44,30 @@ ApiResult<Reply> BoardReplies::read(Board board) {
     return Reply{200, built->body, "application/json", {}};
 }
 
-void BoardReplies::scoreRaised(Board board, std::int64_t accountId, std::int64_t score) {
+Result<Done> BoardReplies::scoreRaised(Board board, const BoardEntry& entry) {
+    auto written = source_.raised(board, entry);
     Slot& s = slot(board);
     std::lock_guard lock(s.mutex);
     if (!s.built) {
         ++s.generation;
-        return;
+        return written;
     }
     const std::vector<BoardEntry>& rows = s.built->entries;
     // Below a full board's last row (equal scores rank by who reached them first) nothing shows.
     const bool onBoard =
-        std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == accountId; });
+        std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == entry.accountId; });
     const bool full = rows.size() >= static_cast<std::size_t>(boardEndpoints(board).size);
-    if (onBoard || !full || score > rows.back().score) invalidate(s);
+    if (onBoard || !full || entry.score > rows.back().score) invalidate(s);
+    return written;
 }
 
-void BoardReplies::accountRemoved() {
+Result<Done> BoardReplies::accountRemoved(std::int64_t accountId) {
+    auto written = source_.removed(accountId);
     for (Slot* s : {&mega_, &quorzy_}) {
         std::lock_guard lock(s->mutex);
         invalidate(*s);
     }
+    return written;
 }
 
 void BoardReplies::invalidate(Slot& s) {

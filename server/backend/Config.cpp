@@ -132,6 +132,12 @@ const std::vector<ConfigKey>& keyTable() {
         {"redis", "redis://HOST:PORT: keep both boards there, shared by every instance (default: none)", false, applyRedis},
         numberKey<int>("db-connections", "connections to PostgreSQL per instance (default: threads + hash-threads + 2)",
                        &Config::databaseConnections, 0, 1000),
+        {"signups-free", "sign-ups from one address in 15 minutes before each further one waits (default 5)", false,
+         [](Config& config, std::string_view text) -> Result<Done> {
+             QUORZY_TRY(free, parseNumber<int>(text, 0, 100'000'000));
+             config.registrationBackoff.freeFailures = *free;
+             return Done{};
+         }},
         textKey("smtp-url", "smtp:// or smtps:// URL of the mail server (default: mail files in the data dir)",
                 &Config::smtpUrl),
         textKey("smtp-user", "SMTP user name", &Config::smtpUser),
