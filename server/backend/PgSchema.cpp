@@ -76,16 +76,18 @@ Result<Done> migratePgSchema(pqxx::connection& connection) {
         setUp.exec0("INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version)");
         setUp.commit();
     }
+    connection.prepare("schema_version", "SELECT version FROM schema_version");
+    connection.prepare("set_schema_version", "UPDATE schema_version SET version = $1");
     while (true) {
         pqxx::work step(connection);
         step.exec(kLockMigrations);
-        const int version = step.exec1("SELECT version FROM schema_version")[0].as<int>();
+        const int version = step.exec_prepared1("schema_version")[0].as<int>();
         if (version > currentPgSchemaVersion())
             return Error{"the database has schema version " + std::to_string(version) + ", newer than this server's " +
                          std::to_string(currentPgSchemaVersion()) + "; use a newer server"};
         if (version == currentPgSchemaVersion()) return Done{};
         step.exec0(kMigrations[static_cast<std::size_t>(version)]);
-        step.exec_params0("UPDATE schema_version SET version = $1", version + 1);
+        step.exec_prepared0("set_schema_version", version + 1);
         step.commit();
     }
 }
