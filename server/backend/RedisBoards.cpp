@@ -17,6 +17,7 @@ constexpr timeval kConnectTimeout{1, 0};
 constexpr timeval kCommandTimeout{2, 0};
 constexpr std::int64_t kMaxReachedAtMs = 9'999'999'999'999'999;
 constexpr std::int64_t kMaxAccountId = 999'999'999'999'999'999;
+constexpr std::int64_t kRebuildEveryMs = 60'000;
 
 std::string boardKey(Board board) { return board == Board::Mega ? "quorzy:board:mega" : "quorzy:board:quorzy"; }
 std::string membersKey(Board board) { return boardKey(board) + ":members"; } // account id -> its member
@@ -189,10 +190,12 @@ Result<T> RedisBoards::run(const std::function<Result<T>(Connection&)>& work) {
 
 Result<Done> RedisBoards::rebuildIfDue(Connection& connection) {
     std::lock_guard lock(rebuildMutex_);
-    if (!rebuildDue_) return Done{};
+    const std::int64_t now = clock_();
+    if (!rebuildDue_ && now - builtAtMs_ < kRebuildEveryMs) return Done{};
     for (Board board : {Board::Mega, Board::Quorzy})
         if (auto built = rebuild(connection, board); !built) return built;
     rebuildDue_ = false;
+    builtAtMs_ = now;
     return Done{};
 }
 

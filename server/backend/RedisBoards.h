@@ -2,8 +2,9 @@
 // Both boards as Redis sorted sets that every instance shares, so board reads never touch the database.
 // The database stays the truth: each raised score is written through after the database took it, and a
 // board is rebuilt from the database when Redis lacks it (a fresh or restarted Redis) or when this instance
-// lost its connection, which may have cost a write. Writes only ever raise a player's entry, so a rebuild
-// racing another instance's update keeps the higher score.
+// lost its connection, which may have cost a write; and once a minute in any case, which mends what an
+// instance that died between the database and Redis left out. Writes only ever raise a player's entry, so a
+// rebuild racing another instance's update keeps the higher score.
 
 #include "server/backend/BoardSource.h"
 #include "server/backend/Clock.h"
@@ -52,6 +53,7 @@ private:
     std::vector<Lease> idle_;
     std::mutex rebuildMutex_;
     bool rebuildDue_ = true; // a write may have been lost: rebuild before trusting Redis again
+    std::int64_t builtAtMs_ = 0;
 };
 
 } // namespace quorzy::backend

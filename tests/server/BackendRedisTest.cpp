@@ -87,5 +87,18 @@ TEST_F(BackendRedis, ARedisThatLostItsDataIsRebuiltFromTheDatabase) {
     EXPECT_EQ(fresh->client().get(kQuorzyBoard).json, json::array({row("ann", 50)}));
 }
 
+TEST_F(BackendRedis, AScoreThatNeverReachedRedisIsMendedWithinAMinute) {
+    auto backend = instance();
+    const TestClient client = backend->client();
+    const std::string ann = client.signUp("ann@example.com", "ann");
+    ASSERT_EQ(client.post("/api/update_highest_score_quorzy", json{{"highest_score_quorzy", 30}}, ann).status, 200);
+    // As if an instance died after the database took the score and before it told Redis.
+    redis_->command("DEL quorzy:board:quorzy quorzy:board:quorzy:members");
+    backend->advanceClock(1000);
+    EXPECT_EQ(client.get(kQuorzyBoard).json, json::array());
+    backend->advanceClock(60'000);
+    EXPECT_EQ(client.get(kQuorzyBoard).json, json::array({row("ann", 30)}));
+}
+
 } // namespace
 } // namespace quorzy::backend::test
