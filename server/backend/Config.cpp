@@ -130,7 +130,7 @@ const std::vector<ConfigKey>& keyTable() {
                "a password only in the config file or ~/.pgpass",
          false, applyDatabase, urlHoldsPassword},
         {"redis", "redis://HOST:PORT: keep both boards there, shared by every instance (default: none)", false, applyRedis},
-        numberKey<int>("db-connections", "connections to PostgreSQL per instance (default: threads + hash-threads + 2)",
+        numberKey<int>("db-connections", "connections to PostgreSQL per instance (default: threads + hash-threads + 1)",
                        &Config::databaseConnections, 0, 1000),
         {"signups-free", "sign-ups from one address in 15 minutes before each further one waits (default 5)", false,
          [](Config& config, std::string_view text) -> Result<Done> {
