@@ -313,13 +313,16 @@ int updatesSurviveAKill(int port, const Options& options, const std::vector<std:
 int driveFront(const Options& options) {
     const int port = options.front;
     const std::vector<std::string> tokens = populate(port, options.players);
-    const Request logins = loginCycle(port, options.connections);
+    // Logins wait on the hash threads: more connections than their queues hold only collect 503s.
+    Options loginOptions = options;
+    loginOptions.connections = std::min(options.connections, 16);
+    const Request logins = loginCycle(port, loginOptions.connections);
     std::printf("front 127.0.0.1:%d, %d client connections, %.1f s per run\n", port, options.connections,
                 options.seconds);
     printThroughput("MEGA board reads (top 10)", closedLoop(port, options, boardRead(kBoards[0])));
     printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, boardRead(kBoards[1])));
     printThroughput("MEGA score updates", closedLoop(port, options, scoreUpdate(tokens)));
-    printThroughput("logins (with a log-out each)", closedLoop(port, options, logins));
+    printThroughput("logins (with a log-out each)", closedLoop(port, loginOptions, logins));
     if (options.killPid <= 0) return 0;
     const int missing = updatesSurviveAKill(port, options, tokens);
     std::printf("%-34s %d\n", "acknowledged scores missing", missing);
