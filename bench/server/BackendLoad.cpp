@@ -5,10 +5,16 @@
 // open, the time the two forgot-password roads take, and how long a stop takes with the slow clients still
 // connected.
 //
+// With --front PORT it drives servers that already run behind 127.0.0.1:PORT (scripts/backend-cluster)
+// instead: board reads, score updates and logins per second, and with --kill-pid PID an update run during
+// which that instance is killed (SIGKILL) halfway, after which every acknowledged score must be on the board.
+//
 //   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U] [--slow-clients C]
+//                       [--front PORT [--kill-pid PID] [--players P]]
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
 #include "server/backend/BackendServer.h"
+#include "server/backend/Boards.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +28,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -42,6 +51,9 @@ struct Options {
     double readRate = 10'000;  // half of the 20,000 reads per second to reach
     double updateRate = 2'500; // half of the 5,000 updates per second to reach
     int slowClients = 200;
+    int front = 0;   // port of servers already running; 0: run one in-process
+    int killPid = 0; // an instance to kill halfway through the update run against the front
+    int players = 200;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -54,6 +66,9 @@ Options parseOptions(int argc, char** argv) {
         else if (key == "--read-rate") options.readRate = value;
         else if (key == "--update-rate") options.updateRate = value;
         else if (key == "--slow-clients") options.slowClients = static_cast<int>(value);
+        else if (key == "--front") options.front = static_cast<int>(value);
+        else if (key == "--kill-pid") options.killPid = static_cast<int>(value);
+        else if (key == "--players") options.players = static_cast<int>(value);
         else throw std::runtime_error("unknown option " + key);
     }
     return options;
@@ -209,10 +224,116 @@ std::string signUp(int port, const std::string& name) {
     return json::parse(login->body)["data"]["token"];
 }
 
+httplib::Headers tokenHeaders(const std::string& token) { return {{"x-auth-token", token}}; }
+
+bool postScore(httplib::Client& client, const BoardEndpoints& board, const std::string& token, std::int64_t score) {
+    const auto result = client.Post(board.updatePath, tokenHeaders(token),
+                                    "{\"" + std::string(board.scoreMember) + "\":" + std::to_string(score) + "}",
+                                    "application/json");
+    return result && result->status == 200;
+}
+
+// Players sign up, each with scores on both boards.
+std::vector<std::string> populate(int port, int players) {
+    std::vector<std::string> tokens;
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < players; ++i) {
+        tokens.push_back(signUp(port, "player" + std::to_string(i)));
+        postScore(client, kBoards[0], tokens.back(), i * 37 % 1000);
+        postScore(client, kBoards[1], tokens.back(), i * 53 % 1000);
+    }
+    return tokens;
+}
+
+Request boardRead(const BoardEndpoints& board) {
+    return [&board](httplib::Client& client, int, std::int64_t) {
+        const auto result = client.Get(board.readPath);
+        return result && result->status == 200;
+    };
+}
+
+Request scoreUpdate(const std::vector<std::string>& tokens) {
+    return [&tokens](httplib::Client& client, int worker, std::int64_t sequence) {
+        return postScore(client, kBoards[0], tokens[static_cast<std::size_t>(worker) % tokens.size()], 1000 + sequence);
+    };
+}
+
+// A log-in and log-out per request, on an account of the connection's own, so no session blocks the next.
+Request loginCycle(int port, int connections) {
+    httplib::Client client("127.0.0.1", port);
+    for (int w = 0; w < connections; ++w)
+        client.Get("/api/game/logout", tokenHeaders(signUp(port, "login" + std::to_string(w))));
+    return [](httplib::Client& client, int worker, std::int64_t) {
+        const std::string email = "login" + std::to_string(worker) + "@example.com";
+        const auto login = client.Post("/api/game/login",
+                                       json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
+                                       "application/json");
+        if (!login || login->status != 200) return false;
+        const std::string token = json::parse(login->body)["data"]["token"];
+        const auto logout = client.Get("/api/game/logout", tokenHeaders(token));
+        return logout && logout->status == 200;
+    };
+}
+
+// Scores rise on the Quorzy board for the first 100 players while `killPid` is killed halfway; then every
+// score the servers acknowledged must be on the board. Returns the number of acknowledged scores missing.
+int updatesSurviveAKill(int port, const Options& options, const std::vector<std::string>& tokens) {
+    const std::size_t tracked = std::min<std::size_t>(100, tokens.size());
+    std::vector<std::int64_t> acknowledged(tracked, 0);
+    std::mutex mutex;
+    const Request update = [&](httplib::Client& client, int worker, std::int64_t sequence) {
+        const std::size_t player = (static_cast<std::size_t>(worker) + static_cast<std::size_t>(sequence) *
+                                    static_cast<std::size_t>(options.connections)) % tracked;
+        const std::int64_t score = 1'000'000 + sequence * options.connections + worker;
+        if (!postScore(client, kBoards[1], tokens[player], score)) return false;
+        std::lock_guard lock(mutex);
+        acknowledged[player] = std::max(acknowledged[player], score);
+        return true;
+    };
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds / 2));
+        ::kill(options.killPid, SIGKILL);
+    });
+    printThroughput("Quorzy updates, one instance killed", closedLoop(port, options, update));
+    killer.join();
+    // A board reply kept in memory may be a second old.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    httplib::Client client("127.0.0.1", port);
+    const auto board = client.Get(kBoards[1].readPath);
+    if (!board || board->status != 200) return static_cast<int>(tracked);
+    std::map<std::string, std::int64_t> shown;
+    for (const json& row : json::parse(board->body)) shown[row["name"]] = row[kBoards[1].scoreMember];
+    int missing = 0;
+    for (std::size_t i = 0; i < tracked; ++i)
+        if (acknowledged[i] > 0 && shown["player" + std::to_string(i)] < acknowledged[i]) ++missing;
+    return missing;
+}
+
+// Throughput through servers that already run behind a front such as HAProxy.
+int driveFront(const Options& options) {
+    const int port = options.front;
+    const std::vector<std::string> tokens = populate(port, options.players);
+    // Logins wait on the hash threads: more connections than their queues hold only collect 503s.
+    Options loginOptions = options;
+    loginOptions.connections = std::min(options.connections, 16);
+    const Request logins = loginCycle(port, loginOptions.connections);
+    std::printf("front 127.0.0.1:%d, %d client connections, %.1f s per run\n", port, options.connections,
+                options.seconds);
+    printThroughput("MEGA board reads (top 10)", closedLoop(port, options, boardRead(kBoards[0])));
+    printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, boardRead(kBoards[1])));
+    printThroughput("MEGA score updates", closedLoop(port, options, scoreUpdate(tokens)));
+    printThroughput("logins (with a log-out each)", closedLoop(port, loginOptions, logins));
+    if (options.killPid <= 0) return 0;
+    const int missing = updatesSurviveAKill(port, options, tokens);
+    std::printf("%-34s %d\n", "acknowledged scores missing", missing);
+    return missing == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (options.front > 0) return driveFront(options);
     char pattern[] = "/tmp/quorzy-backend-load-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
     const std::filesystem::path dir = pattern;
@@ -235,31 +356,10 @@ int main(int argc, char** argv) {
     while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int port = (*server)->port();
 
-    // A populated database: 200 players with scores on both boards.
-    std::vector<std::string> tokens;
-    for (int i = 0; i < 200; ++i) {
-        tokens.push_back(signUp(port, "player" + std::to_string(i)));
-        httplib::Client client("127.0.0.1", port);
-        const httplib::Headers headers = {{"x-auth-token", tokens.back()}};
-        client.Post("/api/update_highest_score", headers, json{{"highest_score", i * 37 % 1000}}.dump(), "application/json");
-        client.Post("/api/update_highest_score_quorzy", headers, json{{"highest_score_quorzy", i * 53 % 1000}}.dump(),
-                    "application/json");
-    }
-
-    const Request readMega = [](httplib::Client& client, int, std::int64_t) {
-        const auto result = client.Get("/api/get_highest_score_users/10");
-        return result && result->status == 200;
-    };
-    const Request readQuorzy = [](httplib::Client& client, int, std::int64_t) {
-        const auto result = client.Get("/api/get_highest_score_quorzy_users/100");
-        return result && result->status == 200;
-    };
-    const Request update = [&tokens](httplib::Client& client, int worker, std::int64_t sequence) {
-        const httplib::Headers headers = {{"x-auth-token", tokens[static_cast<std::size_t>(worker) % tokens.size()]}};
-        const auto result = client.Post("/api/update_highest_score", headers,
-                                        "{\"highest_score\":" + std::to_string(1000 + sequence) + "}", "application/json");
-        return result && result->status == 200;
-    };
+    const std::vector<std::string> tokens = populate(port, options.players);
+    const Request readMega = boardRead(kBoards[0]);
+    const Request readQuorzy = boardRead(kBoards[1]);
+    const Request update = scoreUpdate(tokens);
 
     std::printf("quorzy-backend on 4 connection threads, %d client connections, %.1f s per run\n", options.connections,
                 options.seconds);

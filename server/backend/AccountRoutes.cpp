@@ -59,8 +59,8 @@ std::vector<Route> accountRoutes(Accounts& accounts, BoardReplies& boards) {
          Speed::Slow},
         {"GET", "/api/game/delete-acc", FailureShape::ErrorList,
          [&accounts, &boards](const HttpRequest& request) -> ApiResult<Reply> {
-             QUORZY_TRY(done, accounts.deleteAccount(authToken(request)));
-             boards.accountRemoved();
+             QUORZY_TRY(accountId, accounts.deleteAccount(authToken(request)));
+             if (auto gone = boards.accountRemoved(*accountId); !gone) return internalError(gone.error());
              return successReply(200, "Account deleted");
          }},
         {"POST", "/api/game/forget-password", FailureShape::ErrorList,

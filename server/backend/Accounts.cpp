@@ -35,18 +35,20 @@ ApiResult<Done> takenNames(CreateAccountOutcome outcome) {
 Accounts::Accounts(Storage& storage, const PasswordHasher& hasher, LoginBackoff& backoff, MailQueue& mail,
                    WorkerPool& background, Clock clock, Settings settings)
     : storage_(storage), hasher_(hasher), backoff_(backoff), mail_(mail), background_(background),
-      clock_(std::move(clock)), settings_(std::move(settings)), registrations_(settings_.registrations, clock_) {}
+      clock_(std::move(clock)), settings_(std::move(settings)), registrations_(storage, "signup", settings_.registrations, clock_) {}
 
 ApiResult<Done> Accounts::registerAccount(const RegisterRequest& request, std::string_view address) {
     for (const auto& problem :
          {emailProblem(request.email), usernameProblem(request.username), passwordProblem(request.password)})
         if (problem) return ApiError{400, *problem, {}, 0};
-    if (const std::int64_t wait = registrations_.waitMs(address); wait > 0) {
-        const std::int64_t seconds = secondsRoundedUp(wait);
+    auto wait = registrations_.waitMs(address);
+    if (!wait) return internalError(wait.error());
+    if (*wait > 0) {
+        const std::int64_t seconds = secondsRoundedUp(*wait);
         return ApiError{429, "Too many sign-ups from here. Please wait " + std::to_string(seconds) +
                                  " seconds and try again.", {}, seconds};
     }
-    registrations_.recordFailure(address);
+    if (auto counted = registrations_.recordFailure(address); !counted) return internalError(counted.error());
     const std::string email = normalisedEmail(request.email);
     auto free = storage_.checkNewAccount(email, request.username);
     if (!free) return internalError(free.error());
@@ -66,8 +68,10 @@ ApiResult<Account> Accounts::checkCredentials(std::string_view email, std::strin
         if (forLogin) error.alreadyHaveSession = false;
         return error;
     };
-    if (const std::int64_t wait = backoff_.waitMs(key, address); wait > 0) {
-        const std::int64_t seconds = secondsRoundedUp(wait);
+    auto wait = backoff_.waitMs(key, address);
+    if (!wait) return failure(internalError(wait.error()));
+    if (*wait > 0) {
+        const std::int64_t seconds = secondsRoundedUp(*wait);
         return failure(ApiError{429, "Too many failed logins. Please wait " + std::to_string(seconds) +
                                          " seconds and try again.", {}, seconds});
     }
@@ -79,10 +83,10 @@ ApiResult<Account> Accounts::checkCredentials(std::string_view email, std::strin
     else
         hasher_.verifyNothing(password);
     if (!good) {
-        backoff_.failed(key, address);
+        if (auto counted = backoff_.failed(key, address); !counted) return failure(internalError(counted.error()));
         return failure(ApiError{401, "Wrong e-mail or password", {}, 0});
     }
-    backoff_.succeeded(key, address);
+    if (auto proven = backoff_.succeeded(key, address); !proven) return failure(internalError(proven.error()));
     const Account& found = **account;
     if (hasher_.needsRehash(found.passwordHash)) {
         auto rehashed = hasher_.hash(password);
@@ -134,11 +138,11 @@ ApiResult<Done> Accounts::logoutEverywhere(const CredentialsRequest& request, st
     return Done{};
 }
 
-ApiResult<Done> Accounts::deleteAccount(std::string_view token) {
+ApiResult<std::int64_t> Accounts::deleteAccount(std::string_view token) {
     QUORZY_TRY(account, authenticate(token));
     auto deleted = storage_.deleteAccount(account->id);
     if (!deleted) return internalError(deleted.error());
-    return Done{};
+    return account->id;
 }
 
 ApiResult<Done> Accounts::requestPasswordReset(const EmailRequest& request) {

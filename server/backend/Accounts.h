@@ -43,7 +43,8 @@ public:
     ApiResult<Account> authenticate(std::string_view token);
     ApiResult<Done> logout(std::string_view token);
     ApiResult<Done> logoutEverywhere(const CredentialsRequest& request, std::string_view address);
-    ApiResult<Done> deleteAccount(std::string_view token);
+    // Returns the deleted account's id.
+    ApiResult<std::int64_t> deleteAccount(std::string_view token);
 
     // Checks the e-mail's form and hands the rest to the background, so the reply comes as fast, and looks
     // the same, whether or not the e-mail has an account; a link is mailed when it has.

@@ -2,6 +2,8 @@
 
 #include "server/backend/FileMailSink.h"
 #include "server/backend/Log.h"
+#include "server/backend/PgStorage.h"
+#include "server/backend/RedisBoards.h"
 #include "server/backend/RequestLog.h"
 #include "server/backend/SmtpMailSink.h"
 #include "server/backend/SqliteStorage.h"
@@ -22,6 +24,8 @@ constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 constexpr std::size_t kBackgroundQueue = 1024;
 constexpr std::int64_t kResetMailIntervalMs = 60'000;
 constexpr const char* kDatabaseFile = "backend.sqlite3";
+// On a database that other instances share, their score updates show on this instance's boards this soon.
+constexpr std::int64_t kSharedBoardMaxAgeMs = 1000;
 
 // The data directory holds password hashes and mail with reset links: nobody but its owner may read it.
 Result<Done> ensureDataDir(const std::filesystem::path& dir) {
@@ -60,6 +64,11 @@ HttpServer::Limits httpLimits(const Config& config) {
 
 Result<std::unique_ptr<Storage>> openStorage(const Config& config, int connections) {
     QUORZY_TRY(dir, ensureDataDir(config.dataDir));
+    if (!config.databaseUrl.empty()) {
+        QUORZY_TRY(storage, PgStorage::open(config.databaseUrl,
+                                            config.databaseConnections > 0 ? config.databaseConnections : connections));
+        return std::unique_ptr<Storage>(std::move(*storage));
+    }
     const auto sync = config.sqliteSync == "full" ? SqliteConnection::Sync::Full : SqliteConnection::Sync::Normal;
     QUORZY_TRY(storage, SqliteStorage::open(config.dataDir / kDatabaseFile, sync, connections));
     return std::unique_ptr<Storage>(std::move(*storage));
@@ -84,7 +93,7 @@ Result<Done> BackendServer::open() {
     storage_ = std::move(*storage);
     hasher_ = std::make_unique<PasswordHasher>(PasswordHasher::Cost{config_.argon2Passes, config_.argon2MemoryKiB * 1024});
     if (hasher_->belowProductionFloor()) logLine("warning: Argon2id cost below 2 passes and 19 MiB; fit for tests only");
-    backoff_ = std::make_unique<LoginBackoff>(config_.accountBackoff, config_.addressBackoff, clock_);
+    backoff_ = std::make_unique<LoginBackoff>(*storage_, config_.accountBackoff, config_.addressBackoff, clock_);
     mail_ = std::make_unique<MailQueue>(makeMailSink(config_));
     background_ = std::make_unique<WorkerPool>(1, kBackgroundQueue);
 
@@ -100,7 +109,13 @@ Result<Done> BackendServer::open() {
                                            Accounts::Settings{config_.sessionDays * 24 * 3'600'000,
                                                               config_.resetLinkMinutes * 60'000, kResetMailIntervalMs,
                                                               publicUrl, config_.registrationBackoff});
-    boards_ = std::make_unique<BoardReplies>(*storage_);
+    if (config_.redisHost.empty()) {
+        boardSource_ = std::make_unique<StorageBoards>(*storage_);
+    } else {
+        QUORZY_TRY(redis, RedisBoards::open(config_.redisHost, config_.redisPort, config_.workerThreads + 1, *storage_, clock_));
+        boardSource_ = std::move(*redis);
+    }
+    boards_ = std::make_unique<BoardReplies>(*boardSource_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
     std::vector<Route> routes;
     for (auto group : {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
                        gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})

@@ -4,6 +4,7 @@
 #include "server/backend/Accounts.h"
 #include "server/backend/BoardReplies.h"
 #include "server/backend/Clock.h"
+#include "server/backend/BoardSource.h"
 #include "server/backend/Config.h"
 #include "server/backend/HttpServer.h"
 #include "server/backend/LoginBackoff.h"
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<LoginBackoff> backoff_;
     std::unique_ptr<MailQueue> mail_;
     std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<BoardSource> boardSource_;
     std::unique_ptr<BoardReplies> boards_;
     std::unique_ptr<Router> router_;
     // Declared late so they go first: their threads use everything above.

@@ -3,6 +3,7 @@
 #include "server/backend/Boards.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorzy::backend {
 
@@ -17,48 +18,56 @@ nlohmann::json boardRow(const BoardEndpoints& endpoints, const BoardEntry& entry
 
 } // namespace
 
-BoardReplies::BoardReplies(Storage& storage) : storage_(storage) {}
+BoardReplies::BoardReplies(BoardSource& source, Clock clock, std::int64_t maxAgeMs)
+    : source_(source), clock_(std::move(clock)), maxAgeMs_(maxAgeMs) {}
+
+bool BoardReplies::fresh(const Built& built) const { return maxAgeMs_ == 0 || clock_() - built.builtAtMs < maxAgeMs_; }
 
 ApiResult<Reply> BoardReplies::read(Board board) {
     Slot& s = slot(board);
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(s.mutex);
-        if (s.built) return Reply{200, s.built->body, "application/json", {}};
+        if (s.built && fresh(*s.built)) return Reply{200, s.built->body, "application/json", {}};
         generation = s.generation;
     }
     const BoardEndpoints& endpoints = boardEndpoints(board);
-    auto entries = storage_.topScores(board, endpoints.size);
+    const std::int64_t builtAtMs = clock_();
+    auto entries = source_.top(board, endpoints.size);
     if (!entries) return internalError(entries.error());
     nlohmann::json rows = nlohmann::json::array();
     for (const BoardEntry& entry : *entries)
         rows.push_back(boardRow(endpoints, entry));
-    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump()});
+    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump(), builtAtMs});
     std::lock_guard lock(s.mutex);
     if (s.generation == generation) s.built = built;
     return Reply{200, built->body, "application/json", {}};
 }
 
-void BoardReplies::scoreRaised(Board board, std::int64_t accountId, std::int64_t score) {
+Result<Done> BoardReplies::scoreRaised(Board board, const BoardEntry& entry) {
+    auto written = source_.raised(board, entry);
     Slot& s = slot(board);
     std::lock_guard lock(s.mutex);
     if (!s.built) {
         ++s.generation;
-        return;
+        return written;
     }
     const std::vector<BoardEntry>& rows = s.built->entries;
     // Below a full board's last row (equal scores rank by who reached them first) nothing shows.
     const bool onBoard =
-        std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == accountId; });
+        std::any_of(rows.begin(), rows.end(), [&](const BoardEntry& e) { return e.accountId == entry.accountId; });
     const bool full = rows.size() >= static_cast<std::size_t>(boardEndpoints(board).size);
-    if (onBoard || !full || score > rows.back().score) invalidate(s);
+    if (onBoard || !full || entry.score > rows.back().score) invalidate(s);
+    return written;
 }
 
-void BoardReplies::accountRemoved() {
+Result<Done> BoardReplies::accountRemoved(std::int64_t accountId) {
+    auto written = source_.removed(accountId);
     for (Slot* s : {&mega_, &quorzy_}) {
         std::lock_guard lock(s->mutex);
         invalidate(*s);
     }
+    return written;
 }
 
 void BoardReplies::invalidate(Slot& s) {

@@ -1,9 +1,12 @@
 #pragma once
 // The two leaderboards' replies, built once and served from memory until a score that could change the
-// board's top rows is raised, or an account goes. Reading a board then costs no query and no JSON.
+// board's top rows is raised, or an account goes. Reading a board then costs no query and no JSON. When
+// other instances write to the same database, a reply is also rebuilt once it is maxAgeMs old, so their
+// scores show within that time.
 
+#include "server/backend/BoardSource.h"
+#include "server/backend/Clock.h"
 #include "server/backend/HttpReply.h"
-#include "server/backend/Storage.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,18 +17,20 @@ namespace quorzy::backend {
 
 class BoardReplies {
   public:
-    explicit BoardReplies(Storage& storage);
+    // maxAgeMs 0: a reply is kept until a change made here invalidates it.
+    BoardReplies(BoardSource& source, Clock clock, std::int64_t maxAgeMs);
 
     ApiResult<Reply> read(Board board);
-    // After a score of this account on this board has been raised to `score`.
-    void scoreRaised(Board board, std::int64_t accountId, std::int64_t score);
-    // After an account was deleted: its rows leave both boards.
-    void accountRemoved();
+    // After the database raised the entry's score on this board; also tells the source.
+    Result<Done> scoreRaised(Board board, const BoardEntry& entry);
+    // After an account was deleted from the database: its rows leave both boards.
+    Result<Done> accountRemoved(std::int64_t accountId);
 
   private:
     struct Built {
         std::vector<BoardEntry> entries;
         std::string body;
+        std::int64_t builtAtMs;
     };
     struct Slot {
         std::mutex mutex;
@@ -35,8 +40,11 @@ class BoardReplies {
 
     Slot& slot(Board board) { return board == Board::Mega ? mega_ : quorzy_; }
     void invalidate(Slot& slot);
+    bool fresh(const Built& built) const;
 
-    Storage& storage_;
+    BoardSource& source_;
+    Clock clock_;
+    std::int64_t maxAgeMs_;
     Slot mega_;
     Slot quorzy_;
 };

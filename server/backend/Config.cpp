@@ -17,6 +17,8 @@ struct ConfigKey {
     std::string_view help;
     bool fileOnly;
     std::function<Result<Done>(Config&, std::string_view)> apply;
+    // Values that carry a secret are only read from the config file, out of process lists.
+    bool (*holdsSecret)(std::string_view value) = nullptr;
 };
 
 template <class Int>
@@ -56,6 +58,42 @@ Result<Done> applyListen(Config& config, std::string_view text) {
     return Done{};
 }
 
+// A password in a database URL: "scheme://user:password@host/..." or a "password=" parameter.
+bool urlHoldsPassword(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return false;
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    const auto at = authority.rfind('@');
+    if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos) return true;
+    return url.find("password=") != std::string_view::npos;
+}
+
+Result<Done> applyDatabase(Config& config, std::string_view text) {
+    if (!text.empty() && !text.starts_with("postgresql://") && !text.starts_with("postgres://"))
+        return Error{"expected a postgresql:// URL, or nothing for the SQLite file in the data dir"};
+    config.databaseUrl = std::string(text);
+    return Done{};
+}
+
+Result<Done> applyRedis(Config& config, std::string_view text) {
+    if (text.empty()) {
+        config.redisHost.clear();
+        return Done{};
+    }
+    constexpr std::string_view kScheme = "redis://";
+    std::string_view rest = text.starts_with(kScheme) ? text.substr(kScheme.size()) : std::string_view{};
+    if (rest.ends_with('/')) rest.remove_suffix(1);
+    const auto colon = rest.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || rest.find_first_of("@/") != std::string_view::npos)
+        return Error{"expected redis://HOST:PORT, got \"" + std::string(text) + "\""};
+    auto port = parseNumber<int>(rest.substr(colon + 1), 1, 65535);
+    if (!port) return port.error();
+    config.redisHost = std::string(rest.substr(0, colon));
+    config.redisPort = *port;
+    return Done{};
+}
+
 const std::vector<ConfigKey>& keyTable() {
     static const std::vector<ConfigKey> table = {
         {"listen", "HOST:PORT to serve on (default 127.0.0.1:47800; port 0 picks a free one)", false, applyListen},
@@ -88,6 +126,18 @@ const std::vector<ConfigKey>& keyTable() {
              config.sqliteSync = std::string(text);
              return Done{};
          }},
+        {"db", "postgresql://[user@]host[:port]/database shared by several instances (default: SQLite in the data dir); "
+               "a password only in the config file or ~/.pgpass",
+         false, applyDatabase, urlHoldsPassword},
+        {"redis", "redis://HOST:PORT: keep both boards there, shared by every instance (default: none)", false, applyRedis},
+        numberKey<int>("db-connections", "connections to PostgreSQL per instance (default: threads + hash-threads + 1)",
+                       &Config::databaseConnections, 0, 1000),
+        {"signups-free", "sign-ups from one address in 15 minutes before each further one waits (default 5)", false,
+         [](Config& config, std::string_view text) -> Result<Done> {
+             QUORZY_TRY(free, parseNumber<int>(text, 0, 100'000'000));
+             config.registrationBackoff.freeFailures = *free;
+             return Done{};
+         }},
         textKey("smtp-url", "smtp:// or smtps:// URL of the mail server (default: mail files in the data dir)",
                 &Config::smtpUrl),
         textKey("smtp-user", "SMTP user name", &Config::smtpUser),
@@ -106,7 +156,7 @@ const std::vector<ConfigKey>& keyTable() {
 Result<Done> applyKey(Config& config, std::string_view key, std::string_view value, Source source) {
     for (const ConfigKey& entry : keyTable()) {
         if (entry.key != key) continue;
-        if (entry.fileOnly && source == Source::CommandLine)
+        if (source == Source::CommandLine && (entry.fileOnly || (entry.holdsSecret && entry.holdsSecret(value))))
             return Error{"\"" + std::string(key) + "\" is only read from a config file, to keep it out of process lists"};
         auto applied = entry.apply(config, value);
         if (!applied) return Error{std::string(key) + ": " + applied.error().message};

@@ -31,6 +31,13 @@ struct Config {
     std::int64_t sessionDays = 30;
     std::int64_t resetLinkMinutes = 60;
 
+    // Empty: one SQLite file in dataDir. A postgresql:// URL: a database server that several instances share.
+    std::string databaseUrl;
+    int databaseConnections = 0; // 0: one per thread that may use the database
+    // Empty host: the boards are read from the database. Otherwise a Redis server that holds both boards.
+    std::string redisHost;
+    int redisPort = 6379;
+
     // "normal" survives a crash of the server process; "full" also survives a power cut, at the cost of a
     // disk flush per write.
     std::string sqliteSync = "normal";

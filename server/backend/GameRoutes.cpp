@@ -15,9 +15,13 @@ std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, BoardReplies
                               QUORZY_TRY(account, accounts.authenticate(authToken(request)));
                               QUORZY_TRY(body, parseJsonObject(request.body));
                               QUORZY_TRY(message, ScoreRequest::decode(*body, endpoints.scoreMember));
-                              auto raised = storage.raiseScore(account->id, endpoints.board, message->score, clock());
+                              const BoardEntry entry{account->id, account->username, message->score, clock()};
+                              auto raised = storage.raiseScore(entry.accountId, endpoints.board, entry.score,
+                                                               entry.reachedAtMs);
                               if (!raised) return internalError(raised.error());
-                              if (*raised) boards.scoreRaised(endpoints.board, account->id, message->score);
+                              if (*raised)
+                                  if (auto shown = boards.scoreRaised(endpoints.board, entry); !shown)
+                                      return internalError(shown.error());
                               return successReply(200, "Score saved");
                           }});
     }

@@ -37,6 +37,10 @@ Reply failureReply(FailureShape shape, const ApiError& error) {
 }
 
 ApiError internalError(const Error& cause) {
+    if (cause.unavailable) {
+        logLine("unavailable: " + cause.message);
+        return ApiError{503, "The server cannot reach its data right now. Please try again in a moment.", {}, 5};
+    }
     logLine("internal error: " + cause.message);
     return ApiError{500, "The server had a problem. Please try again later.", {}, 0};
 }

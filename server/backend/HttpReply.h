@@ -49,7 +49,8 @@ Reply failureReply(FailureShape shape, const ApiError& error);
 // 500 and 503: the server's own state, not the request, is at fault; a retry may work.
 bool isServerFault(int status);
 
-// Logs the cause for the operator and gives the player a plain 500 that reveals nothing inside.
+// Logs the cause for the operator and gives the player a plain 500 that reveals nothing inside, or a 503
+// with Retry-After when the database or Redis is out of reach for now.
 ApiError internalError(const Error& cause);
 
 } // namespace quorzy::backend

@@ -6,39 +6,35 @@
 // - every failure on the account, against guesses spread over many addresses. It only slows addresses
 //   that have not proven themselves on the account (given its right password before), and it counts from
 //   the address's own last failure there, so someone else's guesses never keep an address waiting.
+// Counts and proofs live in the store, shared by every instance.
 
 #include "server/backend/FailureCounter.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace quorzy::backend {
 
 class LoginBackoff {
   public:
     // perAccount governs both the per-address count on an account and the account's own count.
-    LoginBackoff(FailureCounter::Policy perAccount, FailureCounter::Policy perAddress, Clock clock);
+    LoginBackoff(Storage& storage, FailureCounter::Policy perAccount, FailureCounter::Policy perAddress, Clock clock);
 
     // Milliseconds before the next attempt for this account from this address may be checked.
-    std::int64_t waitMs(std::string_view account, std::string_view address);
-    void failed(std::string_view account, std::string_view address);
+    Result<std::int64_t> waitMs(std::string_view account, std::string_view address);
+    Result<Done> failed(std::string_view account, std::string_view address);
     // The right password: clears this address's count on the account and proves the address for it. The
     // address's count over all accounts stays, so one known account cannot reset the count of an address
     // that guesses at others.
-    void succeeded(std::string_view account, std::string_view address);
+    Result<Done> succeeded(std::string_view account, std::string_view address);
 
   private:
-    bool proven(const std::string& pair, std::int64_t now);
-
+    Storage& storage_;
     Clock clock_;
     FailureCounter pairs_;
     FailureCounter accounts_;
     FailureCounter addresses_;
-    std::mutex provenMutex_;
-    std::unordered_map<std::string, std::int64_t> provenAtMs_; // by account and address
 };
 
 } // namespace quorzy::backend

@@ -10,6 +10,7 @@ namespace quorzy::backend {
 // A failure that is reported to the operator's log or turned into a reply by the caller.
 struct Error {
     std::string message;
+    bool unavailable = false; // the database or Redis is out of reach; the same request may work later
 };
 
 // The value of a step that has nothing to hand back.

@@ -15,7 +15,7 @@ std::vector<Route> serviceRoutes(Storage& storage, std::string latestVersion) {
              auto pinged = storage.ping();
              if (!pinged) {
                  logLine("health check failed: " + pinged.error().message);
-                 return ApiError{503, "The database does not answer", {}, 0};
+                 return ApiError{503, "The database does not answer", {}, 5};
              }
              return jsonReply(200, {{"success", true}, {"status", "ok"}});
          }},

@@ -43,6 +43,20 @@ CREATE TABLE reset_links (
 );
 CREATE INDEX reset_links_by_account ON reset_links(account_id);
 )sql",
+    R"sql(
+CREATE TABLE failure_counts (
+    key             TEXT PRIMARY KEY,
+    failures        INTEGER NOT NULL,
+    last_failure_ms INTEGER NOT NULL,
+    forget_at_ms    INTEGER NOT NULL
+);
+CREATE INDEX failure_counts_by_forget ON failure_counts(forget_at_ms);
+CREATE TABLE proven_keys (
+    key      TEXT PRIMARY KEY,
+    until_ms INTEGER NOT NULL
+);
+CREATE INDEX proven_keys_by_until ON proven_keys(until_ms);
+)sql",
 };
 
 Result<int> storedVersion(SqliteConnection& connection) {

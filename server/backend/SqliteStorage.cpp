@@ -187,14 +187,15 @@ Result<bool> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std:
 
 Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
     auto db = lease(Access::Read);
-    QUORZY_TRY(statement, db->prepare("SELECT s.account_id, a.username, s.best FROM scores s JOIN accounts a ON a.id = s.account_id "
+    QUORZY_TRY(statement, db->prepare("SELECT s.account_id, a.username, s.best, s.reached_at_ms "
+                                      "FROM scores s JOIN accounts a ON a.id = s.account_id "
                                       "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
     statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
     std::vector<BoardEntry> entries;
     while (true) {
         QUORZY_TRY(row, statement->step());
         if (!*row) return entries;
-        entries.push_back({statement->integer(0), statement->text(1), statement->integer(2)});
+        entries.push_back({statement->integer(0), statement->text(1), statement->integer(2), statement->integer(3)});
     }
 }
 
@@ -239,6 +240,52 @@ Result<bool> SqliteStorage::useResetLink(std::string_view tokenHash, std::int64_
     }
     QUORZY_TRY(committed, transaction->commit());
     return true;
+}
+
+Result<std::optional<FailureRecord>> SqliteStorage::failureRecord(std::string_view key, std::int64_t nowMs) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement, db->prepare("SELECT failures, last_failure_ms FROM failure_counts "
+                                      "WHERE key = ?1 AND forget_at_ms > ?2"));
+    QUORZY_TRY(row, statement->bind(1, key).bind(2, nowMs).step());
+    if (!*row) return std::optional<FailureRecord>();
+    return std::optional<FailureRecord>(FailureRecord{static_cast<int>(statement->integer(0)), statement->integer(1)});
+}
+
+Result<Done> SqliteStorage::addFailure(std::string_view key, std::int64_t nowMs, std::int64_t forgetAtMs) {
+    auto db = lease(Access::Write);
+    QUORZY_TRY(statement, db->prepare("INSERT INTO failure_counts (key, failures, last_failure_ms, forget_at_ms) "
+                                      "VALUES (?1, 1, ?2, ?3) ON CONFLICT (key) DO UPDATE SET "
+                                      "failures = CASE WHEN failure_counts.forget_at_ms <= ?2 THEN 1 "
+                                      "ELSE failure_counts.failures + 1 END, "
+                                      "last_failure_ms = excluded.last_failure_ms, forget_at_ms = excluded.forget_at_ms"));
+    return statement->bind(1, key).bind(2, nowMs).bind(3, forgetAtMs).run();
+}
+
+Result<Done> SqliteStorage::clearFailures(std::string_view key) {
+    auto db = lease(Access::Write);
+    QUORZY_TRY(statement, db->prepare("DELETE FROM failure_counts WHERE key = ?1"));
+    return statement->bind(1, key).run();
+}
+
+Result<Done> SqliteStorage::markProven(std::string_view key, std::int64_t untilMs) {
+    auto db = lease(Access::Write);
+    QUORZY_TRY(statement, db->prepare("INSERT INTO proven_keys (key, until_ms) VALUES (?1, ?2) "
+                                      "ON CONFLICT (key) DO UPDATE SET until_ms = excluded.until_ms"));
+    return statement->bind(1, key).bind(2, untilMs).run();
+}
+
+Result<bool> SqliteStorage::isProven(std::string_view key, std::int64_t nowMs) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement, db->prepare("SELECT 1 FROM proven_keys WHERE key = ?1 AND until_ms > ?2"));
+    return statement->bind(1, key).bind(2, nowMs).step();
+}
+
+Result<Done> SqliteStorage::pruneCounters(std::int64_t nowMs) {
+    auto db = lease(Access::Write);
+    QUORZY_TRY(failures, db->prepare("DELETE FROM failure_counts WHERE forget_at_ms <= ?1"));
+    QUORZY_TRY(prunedFailures, failures->bind(1, nowMs).run());
+    QUORZY_TRY(proofs, db->prepare("DELETE FROM proven_keys WHERE until_ms <= ?1"));
+    return proofs->bind(1, nowMs).run();
 }
 
 } // namespace quorzy::backend

@@ -38,6 +38,12 @@ public:
                                 std::int64_t expiresAtMs, std::int64_t minIntervalMs) override;
     Result<bool> resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) override;
     Result<bool> useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) override;
+    Result<std::optional<FailureRecord>> failureRecord(std::string_view key, std::int64_t nowMs) override;
+    Result<Done> addFailure(std::string_view key, std::int64_t nowMs, std::int64_t forgetAtMs) override;
+    Result<Done> clearFailures(std::string_view key) override;
+    Result<Done> markProven(std::string_view key, std::int64_t untilMs) override;
+    Result<bool> isProven(std::string_view key, std::int64_t nowMs) override;
+    Result<Done> pruneCounters(std::int64_t nowMs) override;
 
 private:
     // A connection taken from the pool for one operation and handed back when the lease ends.

@@ -1,6 +1,7 @@
 #pragma once
-// What the server keeps, behind one small interface so that a database server can replace the single-file
-// database for deployments past one machine. Every operation is atomic on its own.
+// What the server keeps, behind one small interface: one SQLite file on one machine, or a PostgreSQL server
+// that several instances share. Every operation is atomic on its own, also across instances. Errors with
+// `unavailable` set mean the database is out of reach for now.
 
 #include "server/backend/Result.h"
 
@@ -34,6 +35,13 @@ struct BoardEntry {
     std::int64_t accountId = 0;
     std::string username;
     std::int64_t score = 0;
+    std::int64_t reachedAtMs = 0; // breaks ties: who reached the score first ranks higher
+};
+
+// A count of failures under a key, such as an address's failed logins; forgotten once forgetAtMs passes.
+struct FailureRecord {
+    int failures = 0;
+    std::int64_t lastFailureMs = 0;
 };
 
 enum class CreateAccountOutcome { Created, EmailTaken, UsernameTaken };
@@ -72,7 +80,7 @@ public:
 
     // Keeps the higher of the stored and the given score; true when the stored one went up.
     virtual Result<bool> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) = 0;
-    // Best scores first; equal scores in the order they were reached.
+    // Best scores first; equal scores in the order they were reached, then by account. limit < 0: all rows.
     virtual Result<std::vector<BoardEntry>> topScores(Board board, int limit) = 0;
 
     // Stores a reset link for the account, replacing older ones; returns false (and stores nothing) when one
@@ -84,6 +92,17 @@ public:
     // Uses the link once: sets the new password hash and ends every session. Returns false when the link is
     // unknown, used or expired.
     virtual Result<bool> useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) = 0;
+
+    // Failure counts live here rather than in memory, so every instance sees every failure. A key that
+    // fails again after forgetAtMs of its record has passed starts afresh from one.
+    virtual Result<std::optional<FailureRecord>> failureRecord(std::string_view key, std::int64_t nowMs) = 0;
+    virtual Result<Done> addFailure(std::string_view key, std::int64_t nowMs, std::int64_t forgetAtMs) = 0;
+    virtual Result<Done> clearFailures(std::string_view key) = 0;
+    // A key (an address on an account) that gave the right password, remembered until untilMs.
+    virtual Result<Done> markProven(std::string_view key, std::int64_t untilMs) = 0;
+    virtual Result<bool> isProven(std::string_view key, std::int64_t nowMs) = 0;
+    // Drops forgotten failure counts and expired proofs.
+    virtual Result<Done> pruneCounters(std::int64_t nowMs) = 0;
 };
 
 } // namespace quorzy::backend

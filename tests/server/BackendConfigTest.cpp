@@ -14,7 +14,8 @@ TEST(BackendConfig, CommandLineAndFileShareKeys) {
     TempDir dir;
     const auto file = dir.path() / "backend.conf";
     std::ofstream(file) << "# comment\nlisten = 0.0.0.0:9000\nthreads = 8\nsmtp-password = hunter22\n"
-                           "latest-version = 1.0.0\n";
+                           "latest-version = 1.0.0\ndb = postgresql://quorzy:pw@db.example:5433/quorzy\n"
+                           "redis = redis://10.0.0.7:6380\n";
     auto parsed = parseInvocation({"--data-dir", "/srv/q", "--config", file.string(), "--latest-version=2.1.0"});
     ASSERT_TRUE(parsed) << parsed.error().message;
     const Config& config = parsed->config;
@@ -26,6 +27,9 @@ TEST(BackendConfig, CommandLineAndFileShareKeys) {
     EXPECT_EQ(config.dataDir, "/srv/q");
     EXPECT_EQ(config.argon2Passes, 2u);
     EXPECT_GE(config.argon2MemoryKiB, 19u * 1024);
+    EXPECT_EQ(config.databaseUrl, "postgresql://quorzy:pw@db.example:5433/quorzy") << "a password is fine in the file";
+    EXPECT_EQ(config.redisHost, "10.0.0.7");
+    EXPECT_EQ(config.redisPort, 6380);
 }
 
 TEST(BackendConfig, GrantCommandTakesAnEmail) {
@@ -50,6 +54,12 @@ TEST(BackendConfig, RefusesWhatItCannotUse) {
         {{"--data-dir", "d", "--latest-version", "1..8"}, "latest-version"},
         {{"--data-dir", "d", "--sqlite-sync", "off"}, "sqlite-sync"},
         {{"--data-dir", "d", "--smtp-password", "x"}, "only read from a config file"},
+        {{"--data-dir", "d", "--db", "postgresql://quorzy:pw@db/quorzy"}, "only read from a config file"},
+        {{"--data-dir", "d", "--db", "host=db password=pw"}, "postgresql://"},
+        {{"--data-dir", "d", "--db", "mysql://db/quorzy"}, "postgresql://"},
+        {{"--data-dir", "d", "--redis", "127.0.0.1:6379"}, "redis://HOST:PORT"},
+        {{"--data-dir", "d", "--redis", "redis://127.0.0.1"}, "redis://HOST:PORT"},
+        {{"--data-dir", "d", "--redis", "redis://127.0.0.1:0"}, "redis"},
         {{"--data-dir", "d", "--config", "/nonexistent/backend.conf"}, "cannot read config file"},
         {{"--data-dir"}, "needs a value"},
         {{"grant-nft"}, "needs an e-mail"},
