@@ -8,11 +8,11 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
+#include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 

@@ -14,7 +14,7 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInputField.h"
-#include "game/SavedState.h"
 #include "menu/EmailCheck.h"
+#include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 

@@ -13,8 +13,8 @@
 #include "engine/ui/UIInputField.h"
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
 #include "menu/VersionCompare.h"
+#include "names/SavedKeys.h"
 #include "net/NetworkAPImanager.h"
 #include "net/ReplyValue.h"
 

@@ -12,11 +12,11 @@
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/ShieldPulse.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 #include <cmath>

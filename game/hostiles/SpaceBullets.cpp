@@ -11,8 +11,8 @@
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
 
 #include <cmath>
 
