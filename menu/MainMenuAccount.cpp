@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInputField.h"
 #include "menu/EmailCheck.h"
+#include "names/Credentials.h"
 #include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
@@ -18,8 +19,8 @@ namespace quorzy {
 
 namespace {
 
-constexpr const char* kToken = "Token";
-constexpr const char* kPassword = "password";
+using credentials::kPassword;
+using credentials::kToken;
 
 std::string textOf(const engine::UIInputField* field) { return field ? field->text() : std::string(); }
 

@@ -14,6 +14,7 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "menu/VersionCompare.h"
+#include "names/Credentials.h"
 #include "names/SavedKeys.h"
 #include "net/NetworkAPImanager.h"
 #include "net/ReplyValue.h"
@@ -71,7 +72,7 @@ void MainMenuScript::onFirstActive() {
     if (engine().prefs().getString(keys::kLoggedIn) == keys::kYes) {
         setPanel(MenuPanelId::loadingPanel, true);
         if (emailInput) emailInput->setText(engine().prefs().getString(keys::kEmail));
-        if (passwordInput) passwordInput->setText(engine().credentials().get("password"));
+        if (passwordInput) passwordInput->setText(engine().credentials().get(credentials::kPassword));
         startSequence(LoginNow());
     }
     CheckVersion();

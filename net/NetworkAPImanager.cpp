@@ -5,6 +5,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/Preferences.h"
+#include "names/Credentials.h"
 #include "net/MainMenuAccess.h"
 #include "net/ReplyValue.h"
 #include "net/SecretMask.h"
@@ -50,7 +51,7 @@ OnFail NetworkAPImanager::logAndFail(std::string line, Callback OnError) {
 }
 
 std::string NetworkAPImanager::savedToken() {
-    return engine().credentials().get("Token");
+    return engine().credentials().get(credentials::kToken);
 }
 
 void NetworkAPImanager::send(std::string url, RequestMethod method, std::optional<RequestData> body,
@@ -109,7 +110,7 @@ void NetworkAPImanager::Auth(Callback OnDone, Callback OnError) {
             const ReplyValue success = root["success"];
             sayRead(success);
             if (!success.failed() && !success.boolean()) {
-                engine().credentials().remove("Token");
+                engine().credentials().remove(credentials::kToken);
                 engine().prefs().deleteKey("loggedin");
                 engine().prefs().deleteKey("UserName");
                 engine().prefs().save();
@@ -183,8 +184,8 @@ void NetworkAPImanager::DeletAccount(Callback OnDone, Callback OnError) {
     send(
         urls().DeleteAcc_URL, RequestMethod::GET, std::nullopt, MyToken,
         [this, OnDone](const std::string& reply) {
-            engine().credentials().remove("Token");
-            engine().credentials().remove("password");
+            engine().credentials().remove(credentials::kToken);
+            engine().credentials().remove(credentials::kPassword);
             for (const char* key : {"loggedin", "email", "UserName"})
                 engine().prefs().deleteKey(key);
             engine().prefs().save();
@@ -208,7 +209,7 @@ engine::Sequence postRequest(engine::Engine& engine, std::string url, std::strin
         engine::PlatformRequest request(engine.web(), std::move(get));
         co_await engine::until([&request] { return request.done(); });
     }
-    engine.credentials().remove("Token");
+    engine.credentials().remove(credentials::kToken);
 }
 
 } // namespace
