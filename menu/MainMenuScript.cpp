@@ -16,14 +16,13 @@
 #include "menu/VersionCompare.h"
 #include "names/Credentials.h"
 #include "names/SavedKeys.h"
+#include "names/Scenes.h"
 #include "net/NetworkAPImanager.h"
 #include "net/ReplyValue.h"
 
 namespace quorzy {
 
 namespace {
-constexpr int kMainMenuIndex = 0;
-constexpr int kLevelIndex = 1;
 constexpr double kLoadingCheckSeconds = 2;
 } // namespace
 
@@ -82,7 +81,7 @@ void MainMenuScript::onFirstActive() {
 void MainMenuScript::update(float) {
     if (panelShown(MenuPanelId::loadingPanel) && loadingImage) loadingImage->localRotation -= 1;
     engine::Preferences& prefs = engine().prefs();
-    if (engine().scenes().activeIndex() == kMainMenuIndex) {
+    if (engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex) {
         const std::pair<engine::Object*, std::string_view> toggles[] = {
             {music, keys::kMusicToggle}, {sound, keys::kSoundToggle}, {bloom, keys::kBloomToggle}, {motion, keys::kMotionToggle}};
         for (auto [indicator, key] : toggles)
@@ -153,17 +152,17 @@ void MainMenuScript::SetMode(const std::string& freeMode) {
     }
 }
 
-void MainMenuScript::loadLevel() { engine().scenes().load(kLevelIndex); }
+void MainMenuScript::loadLevel() { engine().scenes().load(scenes::kLevel.buildIndex); }
 
 void MainMenuScript::loadWorld(std::string_view scene) {
     GameStateManager::GameState = GameState::Intro;
-    engine().scenes().load(std::string(scene));
+    engine().scenes().load(scene);
 }
 
-void MainMenuScript::OnClick_SpaceBtn() { loadWorld("2-Space_Level"); }
-void MainMenuScript::OnBeach_BBtn() { loadWorld("3-Beach_Level"); }
-void MainMenuScript::OnClick_HellBtn() { loadWorld("4-Hell_Level"); }
-void MainMenuScript::OnClick_BoneyardBtn() { loadWorld("5-Graveyard_Level"); }
+void MainMenuScript::OnClick_SpaceBtn() { loadWorld(scenes::kSpaceLevel.name); }
+void MainMenuScript::OnBeach_BBtn() { loadWorld(scenes::kBeachLevel.name); }
+void MainMenuScript::OnClick_HellBtn() { loadWorld(scenes::kHellLevel.name); }
+void MainMenuScript::OnClick_BoneyardBtn() { loadWorld(scenes::kGraveyardLevel.name); }
 
 void MainMenuScript::On_Tap_Btn() { GameStateManager::GameState = GameState::Intro; }
 
@@ -179,7 +178,7 @@ void MainMenuScript::On_ClickReStartBtn() {
 void MainMenuScript::On_ClickHomeBtn() {
     engine().time().timeScale = 1;
     GameStateManager::GameState = GameState::Intro;
-    engine().scenes().load(kMainMenuIndex);
+    engine().scenes().load(scenes::kMainMenu.buildIndex);
 }
 
 // Panel buttons.
