@@ -3,6 +3,7 @@
 // the run, the horizontal swipe that shifts the camera, the heart row and the peanut counter.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/sequence/Sequence.h"
@@ -69,6 +70,11 @@ public:
     std::vector<engine::UIButton*> boostersButton; // golden heart, extra weapon level, booster shield
     std::vector<std::string> megaImage;            // five sets of four letter sprites, one set per levelCount
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("heartsParent", heartsParent);
+        need("megaTextPanel", megaTextPanel);
+        need("MACompletionPanel", MACompletionPanel);
+    }
     void onCreate() override;
     void onFirstActive() override;
     void update(float dt) override;
