@@ -6,6 +6,7 @@
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/Preferences.h"
 #include "names/Credentials.h"
+#include "names/SavedKeys.h"
 #include "net/MainMenuAccess.h"
 #include "net/ReplyValue.h"
 #include "net/SecretMask.h"
@@ -78,7 +79,7 @@ void NetworkAPImanager::Login(std::string email, std::string password, Callback 
 
 void NetworkAPImanager::onLoginReply(const std::string& body, const Callback& OnDone) {
     engine::Preferences& prefs = engine().prefs();
-    const int localCount = prefs.getInt("totalpeanuts", 0);
+    const int localCount = prefs.getInt(keys::kTotalPeanuts, 0);
     const ReplyValue root = ReplyValue::read(body);
     const ReplyValue token = root["data"]["token"];
     if (token.failed()) return;
@@ -94,7 +95,7 @@ void NetworkAPImanager::onLoginReply(const std::string& body, const Callback& On
     if (peanuts.failed()) return;
     const int serverCount = peanuts.integer();
     say(std::to_string(serverCount) + " peanuts get from DB");
-    prefs.setInt("totalpeanuts", std::max(localCount, serverCount));
+    prefs.setInt(keys::kTotalPeanuts, std::max(localCount, serverCount));
     prefs.save();
     if (serverCount < localCount) UpdateData("totalpeanuts", localCount);
     call(OnDone);
@@ -111,8 +112,8 @@ void NetworkAPImanager::Auth(Callback OnDone, Callback OnError) {
             sayRead(success);
             if (!success.failed() && !success.boolean()) {
                 engine().credentials().remove(credentials::kToken);
-                engine().prefs().deleteKey("loggedin");
-                engine().prefs().deleteKey("UserName");
+                engine().prefs().deleteKey(keys::kLoggedIn);
+                engine().prefs().deleteKey(keys::kUserName);
                 engine().prefs().save();
                 setPanel(Panel::alreadyActiveSessionPanel, true);
             }
@@ -186,7 +187,7 @@ void NetworkAPImanager::DeletAccount(Callback OnDone, Callback OnError) {
         [this, OnDone](const std::string& reply) {
             engine().credentials().remove(credentials::kToken);
             engine().credentials().remove(credentials::kPassword);
-            for (const char* key : {"loggedin", "email", "UserName"})
+            for (std::string_view key : {keys::kLoggedIn, keys::kEmail, keys::kUserName})
                 engine().prefs().deleteKey(key);
             engine().prefs().save();
             say(reply + "valid token");
