@@ -7,6 +7,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "multiplayer/SessionServer.h"
+#include "names/SavedKeys.h"
 #include "net/ServerURL.h"
 #include "replay/RecordStore.h"
 #include "game/ZerazuScript.h"
@@ -30,7 +31,7 @@ bool parseInt(const std::string& text, int& out) {
 // Installs the web client and the desktop credential store, and sets the backend's base URL: --server-url,
 // else the preference "serverURL", else the local backend. A URL that would not be used is refused.
 engine::Status connectBackend(engine::Engine& engine, const Options& options, std::unique_ptr<engine::WebClient> web) {
-    const std::string url = options.serverUrl.value_or(engine.prefs().getString("serverURL", net::kLocalServerURL));
+    const std::string url = options.serverUrl.value_or(engine.prefs().getString(keys::kServerUrl, net::kLocalServerURL));
     if (auto usable = engine::checkWebUrl(url); !usable) return engine::Error{"server URL " + usable.error()};
     net::serverURL = url;
     engine.setWeb(std::move(web));

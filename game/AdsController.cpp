@@ -8,9 +8,9 @@
 #include "engine/ui/UI.h"
 #include "game/GameStateManager.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
 #include "net/NetworkAPImanager.h"
 
 namespace quorzy {

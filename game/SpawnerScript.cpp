@@ -7,11 +7,11 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/BossScript.h"
 #include "game/hostiles/SpaceBullets.h"
 #include "game/powerups/MegaCompletion.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 

@@ -9,11 +9,12 @@
 #include "game/MultiplayerLink.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
+#include "names/SavedKeys.h"
+#include "names/Tags.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -27,32 +28,32 @@ constexpr int kFullHearts = 5;
 void ZerazuScript::onTriggerBegin(engine::Object& other) {
     if (GameStateManager::GameState != GameState::Playing) return;
     engine::World& world = engine().world();
-    if (other.tag == "Pipeblank") {
+    if (other.tag == tags::kPipeblank) {
         if (audio_) audio_->playOneShot(ScoredAudioClip);
         ScoreManagerScript::Score += 1;
-    } else if (other.tag == "Enemy") {
+    } else if (other.tag == tags::kEnemy) {
         if (isShield) return;
         engine().log().line("Hit by enemy " + other.name);
         ZerazuDies();
-    } else if (other.tag == "power") {
+    } else if (other.tag == tags::kPower) {
         pickUpMegaLetter(other);
-    } else if (other.tag == "peanut") {
+    } else if (other.tag == tags::kPeanut) {
         if (ScoreAddingManager* score = ScoreAddingManager::instance) {
             score->peanutPoint += 1;
             score->PeanutPoint();
         }
         world.destroy(other);
-    } else if (other.tag == "Shield") {
+    } else if (other.tag == tags::kShield) {
         Shield();
         world.destroy(other);
-    } else if (other.tag == "Bomb") {
+    } else if (other.tag == tags::kBomb) {
         launchGrenade();
         world.destroy(other);
-    } else if (other.tag == "Drone") {
+    } else if (other.tag == tags::kDrone) {
         droneCount += 1;
         Drone();
         world.destroy(other);
-    } else if (other.tag == "Heart") {
+    } else if (other.tag == tags::kHeart) {
         pickUpHeart();
         world.destroy(other);
     }
@@ -68,11 +69,11 @@ void ZerazuScript::pickUpHeart() {
 
 void ZerazuScript::onCollisionBegin(engine::Object& other) {
     if (GameStateManager::GameState != GameState::Playing) return;
-    if (other.tag == "Floor") {
+    if (other.tag == tags::kFloor) {
         ZerazuDies();
-    } else if (other.tag == "bullet" && !nameContains(other.name, "Helper") && !isShield) {
+    } else if (other.tag == tags::kBullet && !nameContains(other.name, "Helper") && !isShield) {
         Hit(other);
-    } else if (other.tag == "Enemy" && !isShield) {
+    } else if (other.tag == tags::kEnemy && !isShield) {
         ZerazuDies();
     }
 }

@@ -15,7 +15,7 @@
 #include "game/MultiplayerLink.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 

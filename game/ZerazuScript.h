@@ -3,9 +3,11 @@
 // the run, the horizontal swipe that shifts the camera, the heart row and the peanut counter.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/sequence/Sequence.h"
+#include "game/MultiplayerLink.h"
 
 #include <string>
 #include <vector>
@@ -69,6 +71,13 @@ public:
     std::vector<engine::UIButton*> boostersButton; // golden heart, extra weapon level, booster shield
     std::vector<std::string> megaImage;            // five sets of four letter sprites, one set per levelCount
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        // A multiplayer avatar takes its panels from the multiplayer level at set-up.
+        if (multiplayer::gameStart()) return;
+        need("heartsParent", heartsParent);
+        need("megaTextPanel", megaTextPanel);
+        need("MACompletionPanel", MACompletionPanel);
+    }
     void onCreate() override;
     void onFirstActive() override;
     void update(float dt) override;

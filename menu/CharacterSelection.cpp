@@ -5,9 +5,9 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "game/SavedState.h"
 #include "menu/MainMenuScript.h"
 #include "menu/PeanutsLine.h"
+#include "names/SavedKeys.h"
 #include "net/NetworkAPImanager.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "menu/BoardRow.h"
 #include "menu/MainMenuScript.h"
 #include "menu/Ticker.h"

@@ -9,9 +9,10 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInputField.h"
-#include "game/SavedState.h"
 #include "menu/EmailCheck.h"
 #include "menu/LeaderBoard.h"
+#include "names/Credentials.h"
+#include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -19,8 +20,8 @@ namespace quorzy {
 
 namespace {
 
-constexpr const char* kToken = "Token";
-constexpr const char* kPassword = "password";
+using credentials::kPassword;
+using credentials::kToken;
 
 std::string textOf(const engine::UIInputField* field) { return field ? field->text() : std::string(); }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "game/score/ScoreAddingManager.h"
 #include "menu/LeaderBoard.h"
 

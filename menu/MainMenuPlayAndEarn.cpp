@@ -8,7 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 

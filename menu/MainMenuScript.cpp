@@ -13,16 +13,16 @@
 #include "engine/ui/UIInputField.h"
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
 #include "menu/VersionCompare.h"
+#include "names/Credentials.h"
+#include "names/SavedKeys.h"
+#include "names/Scenes.h"
 #include "net/NetworkAPImanager.h"
 #include "net/ReplyValue.h"
 
 namespace quorzy {
 
 namespace {
-constexpr int kMainMenuIndex = 0;
-constexpr int kLevelIndex = 1;
 constexpr double kLoadingCheckSeconds = 2;
 } // namespace
 
@@ -71,7 +71,7 @@ void MainMenuScript::onFirstActive() {
     if (engine().prefs().getString(keys::kLoggedIn) == keys::kYes) {
         setPanel(MenuPanelId::loadingPanel, true);
         if (emailInput) emailInput->setText(engine().prefs().getString(keys::kEmail));
-        if (passwordInput) passwordInput->setText(engine().credentials().get("password"));
+        if (passwordInput) passwordInput->setText(engine().credentials().get(credentials::kPassword));
         startSequence(LoginNow());
     }
     CheckVersion();
@@ -81,7 +81,7 @@ void MainMenuScript::onFirstActive() {
 void MainMenuScript::update(float) {
     if (panelShown(MenuPanelId::loadingPanel) && loadingImage) loadingImage->localRotation -= 1;
     engine::Preferences& prefs = engine().prefs();
-    if (engine().scenes().activeIndex() == kMainMenuIndex) {
+    if (engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex) {
         const std::pair<engine::Object*, std::string_view> toggles[] = {
             {music, keys::kMusicToggle}, {sound, keys::kSoundToggle}, {bloom, keys::kBloomToggle}, {motion, keys::kMotionToggle}};
         for (auto [indicator, key] : toggles)
@@ -152,17 +152,17 @@ void MainMenuScript::SetMode(const std::string& freeMode) {
     }
 }
 
-void MainMenuScript::loadLevel() { engine().scenes().load(kLevelIndex); }
+void MainMenuScript::loadLevel() { engine().scenes().load(scenes::kLevel.buildIndex); }
 
 void MainMenuScript::loadWorld(std::string_view scene) {
     GameStateManager::GameState = GameState::Intro;
-    engine().scenes().load(std::string(scene));
+    engine().scenes().load(scene);
 }
 
-void MainMenuScript::OnClick_SpaceBtn() { loadWorld("2-Space_Level"); }
-void MainMenuScript::OnBeach_BBtn() { loadWorld("3-Beach_Level"); }
-void MainMenuScript::OnClick_HellBtn() { loadWorld("4-Hell_Level"); }
-void MainMenuScript::OnClick_BoneyardBtn() { loadWorld("5-Graveyard_Level"); }
+void MainMenuScript::OnClick_SpaceBtn() { loadWorld(scenes::kSpaceLevel.name); }
+void MainMenuScript::OnBeach_BBtn() { loadWorld(scenes::kBeachLevel.name); }
+void MainMenuScript::OnClick_HellBtn() { loadWorld(scenes::kHellLevel.name); }
+void MainMenuScript::OnClick_BoneyardBtn() { loadWorld(scenes::kGraveyardLevel.name); }
 
 void MainMenuScript::On_Tap_Btn() { GameStateManager::GameState = GameState::Intro; }
 
@@ -178,7 +178,7 @@ void MainMenuScript::On_ClickReStartBtn() {
 void MainMenuScript::On_ClickHomeBtn() {
     engine().time().timeScale = 1;
     GameStateManager::GameState = GameState::Intro;
-    engine().scenes().load(kMainMenuIndex);
+    engine().scenes().load(scenes::kMainMenu.buildIndex);
 }
 
 // Panel buttons.

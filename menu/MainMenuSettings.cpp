@@ -2,8 +2,8 @@
 // sources, the renderer's effects and the menu's indicators read every frame.
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
-#include "game/SavedState.h"
 #include "menu/MainMenuScript.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

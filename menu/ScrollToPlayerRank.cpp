@@ -8,7 +8,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIScrollView.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "menu/BoardRow.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/PostProcess.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -4,8 +4,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "game/SavedState.h"
 #include "menu/PeanutsLine.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -2,6 +2,7 @@
 // The policy panel: the peanut balance and the links to the privacy policy and the terms of service.
 // Lives on the panel's root. `instance` is the first one created, as long as it lives.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class ShopManager : public engine::Component {
     engine::UIText* peanuts = nullptr;
     std::string privacyPolicyLink, termsAndConditionLink;
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("peanuts", peanuts);
+    }
     void onCreate() override;
     void onDestroy() override;
     // Each opening shows the balance as it is now.

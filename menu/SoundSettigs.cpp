@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -5,9 +5,9 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "multiplayer/NetworkRunnerController.h"
-#include "multiplayer/SceneIndices.h"
+#include "names/Scenes.h"
 
 namespace quorzy {
 
@@ -51,12 +51,12 @@ void GameManager::OnPlayButtonClicked() {
     playerCount = mode == modes::kCompanion ? kCompanionOthers : kChallengeOthers;
     if (static_cast<int>(session->activePlayers().size()) <= playerCount) return;
     RpcSetAllPlayersToFreeMode();
-    session->setActiveScene(kMultiplayerLevelIndex);
+    session->setActiveScene(scenes::kMultiplayerLevel.buildIndex);
     setGameStart();
 }
 
 void GameManager::BackBtn() {
-    engine().scenes().load(kMainMenuIndex);
+    engine().scenes().load(scenes::kMainMenu.buildIndex);
     setGameStart();
 }
 

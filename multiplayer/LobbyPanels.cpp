@@ -7,7 +7,7 @@
 #include "engine/ui/UIInputField.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "menu/MainMenuScript.h"
 #include "multiplayer/NetworkRunnerController.h"
 

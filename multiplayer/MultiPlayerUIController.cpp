@@ -5,7 +5,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "multiplayer/NetworkCharacter.h"
 
 namespace quorzy {

@@ -10,10 +10,11 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
+#include "names/Tags.h"
 #include "menu/MainMenuScript.h"
 #include "multiplayer/NetworkCharacter.h"
-#include "multiplayer/SceneIndices.h"
+#include "names/Scenes.h"
 #include "multiplayer/SessionServer.h"
 
 namespace quorzy {
@@ -45,7 +46,7 @@ void NetworkRunnerController::installLinks() {
     multiplayer::gameStartSource = [this] { return gameStart; };
     multiplayer::localPlayerSource = [this]() -> engine::Object* {
         for (net::NetworkObject* o : object().world().findComponents<net::NetworkObject>())
-            if (o->object().tag == "network" && o->hasInputAuthority()) return &o->object();
+            if (o->object().tag == tags::kNetwork && o->hasInputAuthority()) return &o->object();
         return nullptr;
     };
     multiplayer::deathSink = [](engine::Object& player, bool dead, int score, const std::string& name) {
@@ -58,7 +59,7 @@ void NetworkRunnerController::installLinks() {
 
 void NetworkRunnerController::update(float) {
     // A game that has come back to the menu (its Home or back button, or the end of the session) ends here.
-    if (gameStart && engine().scenes().activeIndex() == kMainMenuIndex && !engine().scenes().loadPending()) {
+    if (gameStart && engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex && !engine().scenes().loadPending()) {
         ShutDownRunner();
         multiplayer = false;
         gameStart = false;
@@ -103,7 +104,7 @@ engine::Sequence NetworkRunnerController::startSession(net::GameMode mode, std::
     const net::StartGameTask* pending = task.get();
     co_await engine::until([pending] { return pending->done; });
     if (task->result.ok) {
-        session.setActiveScene(kWaitingSceneIndex);
+        session.setActiveScene(scenes::kMultiplayerWaiting.buildIndex);
         co_return;
     }
     log(std::string("Failed to start: ") + net::toString(task->result.reason));
@@ -144,7 +145,7 @@ void NetworkRunnerController::OnShutdown(net::NetworkRunner& ended, net::Shutdow
     // The runner destroys its own object; a later start makes a fresh one from the template.
     if (networkRunnerInstance == &ended) networkRunnerInstance = nullptr;
     GameStateManager::GameState = GameState::Intro;
-    engine().scenes().load(kMainMenuIndex);
+    engine().scenes().load(scenes::kMainMenu.buildIndex);
 }
 
 } // namespace quorzy

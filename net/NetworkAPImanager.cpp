@@ -5,6 +5,8 @@
 #include "engine/core/Singleton.h"
 #include "engine/platform/CredentialStore.h"
 #include "engine/platform/Preferences.h"
+#include "names/Credentials.h"
+#include "names/SavedKeys.h"
 #include "net/MainMenuAccess.h"
 #include "net/ReplyValue.h"
 #include "net/SecretMask.h"
@@ -50,7 +52,7 @@ OnFail NetworkAPImanager::logAndFail(std::string line, Callback OnError) {
 }
 
 std::string NetworkAPImanager::savedToken() {
-    return engine().credentials().get("Token");
+    return engine().credentials().get(credentials::kToken);
 }
 
 void NetworkAPImanager::send(std::string url, RequestMethod method, std::optional<RequestData> body,
@@ -77,7 +79,7 @@ void NetworkAPImanager::Login(std::string email, std::string password, Callback 
 
 void NetworkAPImanager::onLoginReply(const std::string& body, const Callback& OnDone) {
     engine::Preferences& prefs = engine().prefs();
-    const int localCount = prefs.getInt("totalpeanuts", 0);
+    const int localCount = prefs.getInt(keys::kTotalPeanuts, 0);
     const ReplyValue root = ReplyValue::read(body);
     const ReplyValue token = root["data"]["token"];
     if (token.failed()) return;
@@ -93,7 +95,7 @@ void NetworkAPImanager::onLoginReply(const std::string& body, const Callback& On
     if (peanuts.failed()) return;
     const int serverCount = peanuts.integer();
     say(std::to_string(serverCount) + " peanuts get from DB");
-    prefs.setInt("totalpeanuts", std::max(localCount, serverCount));
+    prefs.setInt(keys::kTotalPeanuts, std::max(localCount, serverCount));
     prefs.save();
     if (serverCount < localCount) UpdateData("totalpeanuts", localCount);
     call(OnDone);
@@ -109,9 +111,9 @@ void NetworkAPImanager::Auth(Callback OnDone, Callback OnError) {
             const ReplyValue success = root["success"];
             sayRead(success);
             if (!success.failed() && !success.boolean()) {
-                engine().credentials().remove("Token");
-                engine().prefs().deleteKey("loggedin");
-                engine().prefs().deleteKey("UserName");
+                engine().credentials().remove(credentials::kToken);
+                engine().prefs().deleteKey(keys::kLoggedIn);
+                engine().prefs().deleteKey(keys::kUserName);
                 engine().prefs().save();
                 setPanel(Panel::alreadyActiveSessionPanel, true);
             }
@@ -183,9 +185,9 @@ void NetworkAPImanager::DeletAccount(Callback OnDone, Callback OnError) {
     send(
         urls().DeleteAcc_URL, RequestMethod::GET, std::nullopt, MyToken,
         [this, OnDone](const std::string& reply) {
-            engine().credentials().remove("Token");
-            engine().credentials().remove("password");
-            for (const char* key : {"loggedin", "email", "UserName"})
+            engine().credentials().remove(credentials::kToken);
+            engine().credentials().remove(credentials::kPassword);
+            for (std::string_view key : {keys::kLoggedIn, keys::kEmail, keys::kUserName})
                 engine().prefs().deleteKey(key);
             engine().prefs().save();
             say(reply + "valid token");
@@ -208,7 +210,7 @@ engine::Sequence postRequest(engine::Engine& engine, std::string url, std::strin
         engine::PlatformRequest request(engine.web(), std::move(get));
         co_await engine::until([&request] { return request.done(); });
     }
-    engine.credentials().remove("Token");
+    engine.credentials().remove(credentials::kToken);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // are "Name", "Description" and "Status" (texts) and, optionally, "Progress" (an image whose fill shows
 // the progress). The list of the loaded menu registers itself in `current`.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 #include "progression/Achievement.h"
 
@@ -19,6 +20,10 @@ public:
     engine::Template itemTemplate;
     float itemSpacing = 48; // reference pixels from one item's top to the next
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("itemParent", itemParent);
+        need("itemTemplate", itemTemplate);
+    }
     void onCreate() override;
     void onDestroy() override;
 

@@ -6,16 +6,13 @@
 #include "game/ProgressReport.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ZerazuScript.h"
+#include "names/Scenes.h"
 #include "progression/AchievementListView.h"
 #include "progression/AchievementSave.h"
 
 #include <algorithm>
 
 namespace quorzy {
-
-namespace {
-constexpr int kPopupSceneIndex = 1; // the single-player level
-} // namespace
 
 void AchievementManager::onCreate() {
     if (engine::keepOneInstance(Instance, *this)) progress::achievementSink = [this](const std::string& name, int progress) { UpdateAchievement(name, progress); };
@@ -53,11 +50,11 @@ void AchievementManager::UpdateAchievement(const std::string& achievementName, i
             a.status = AchievementStatus::Achieved;
             // Only the single-player level shows the pop-up and grants its reward; a completion anywhere
             // else (the menu, the world scenes) is only recorded.
-            if (engine().scenes().activeIndex() == kPopupSceneIndex && ZerazuScript::instance)
+            if (engine().scenes().activeIndex() == scenes::kLevel.buildIndex && ZerazuScript::instance)
                 ZerazuScript::instance->PopupPanel(false, achievementName);
         }
     }
-    if (engine().scenes().activeIndex() == MenuReload::kMainMenuIndex) UpdateAchievementUI();
+    if (engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex) UpdateAchievementUI();
     // The completion and its reward reach the disk together.
     SaveAchievements();
 }

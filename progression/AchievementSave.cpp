@@ -1,7 +1,7 @@
 #include "progression/AchievementSave.h"
 
 #include "engine/platform/Preferences.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 #include <string>
 

@@ -8,8 +8,8 @@
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/WallClock.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
+#include "names/SavedKeys.h"
 #include "progression/MissionListView.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "replay/RunRecord.h"
 
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy::replay {
 

@@ -7,7 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "game/GameStateManager.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"

@@ -20,6 +20,7 @@
 #include "game/score/ScoreManagerScript.h"
 #include "game/spawning/PeanutsSpawner.h"
 #include "game/spawning/PipeDestroyerScript.h"
+#include "names/Tags.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/BoosterButtons.h"
 #include "scenes/BossTemplates.h"
@@ -60,7 +61,7 @@ constexpr float kFloorLaserWidth = 9;
 
 Object& buildCamera(World& world, const Theme& theme) {
     Object& camera = world.create("Main Camera");
-    camera.tag = "MainCamera";
+    camera.tag = tags::kMainCamera;
     camera.localPosition = {kAvatarStart.x + 2.5f, 0, -10};
     camera.addComponent<engine::Camera>().background = theme.sky;
     // The background rides with the camera, covers the tallest (tablet) view and scrolls its texture.
@@ -72,7 +73,7 @@ Object& buildCamera(World& world, const Theme& theme) {
 
 void buildFloor(World& world, Object& camera, const Theme& theme) {
     Object& floor = world.create("Floor", &camera);
-    floor.tag = "Floor";
+    floor.tag = tags::kFloor;
     floor.localPosition = {0, kFloorTop - kFloorHeight / 2, 10};
     floor.addComponent<engine::BoxCollider>().size = {40, kFloorHeight};
     Object& strip = world.create("FloorStrip", &floor);
@@ -129,7 +130,7 @@ Object& makeDieEffect(World& world) { return makeEffect(world, "DieEffect", 1.4f
 // effect appears, 2 the wreck shown at death.
 Object& buildAvatar(World& world) {
     Object& avatar = world.create("Zerazu");
-    avatar.tag = "Player";
+    avatar.tag = tags::kPlayer;
     avatar.localPosition = kAvatarStart;
     auto& body = avatar.addComponent<engine::RigidBody>();
     body.gravityScale = 0.5f; // sinks slowly before the first tap; the lift in Intro holds it up
@@ -159,9 +160,9 @@ void wireDeathPanel(World& world, const Hud& hud) {
     hud.mainMenuButton->onClick = [&buttons] { buttons.OnClick_MainMenuBtn(); };
 }
 
-Object& buildZone(World& world, Object& camera, std::string name, std::string tag, float x) {
+Object& buildZone(World& world, Object& camera, std::string name, std::string_view tag, float x) {
     Object& zone = world.create(std::move(name), &camera);
-    zone.tag = std::move(tag);
+    zone.tag = tag;
     zone.localPosition = {x, 0, 10};
     auto& box = zone.addComponent<engine::BoxCollider>();
     box.size = {0.2f, kZoneHeight};
@@ -185,8 +186,8 @@ SpawnerScript& buildSpawning(World& world, Object& camera, const Theme& theme, c
     bonus.localPosition = kBonusSpawnPoint;
     bonus.addComponent<PeanutsSpawner>().peanuts = templates.bonusPeanuts;
 
-    buildZone(world, camera, "ScoreTrigger", "ScoreTrigger", kScoreTriggerX);
-    buildZone(world, camera, "PipeDestroyer", "Untagged", kCleanUpX).addComponent<PipeDestroyerScript>();
+    buildZone(world, camera, "ScoreTrigger", tags::kScoreTrigger, kScoreTriggerX);
+    buildZone(world, camera, "PipeDestroyer", tags::kUntagged, kCleanUpX).addComponent<PipeDestroyerScript>();
     return spawner;
 }
 
@@ -234,6 +235,7 @@ LevelParts buildLevelAround(engine::Engine& engine, const Theme& theme, Object* 
     Object& camera = buildCamera(world, theme);
     auto& follow = camera.addComponent<CameraFollow>();
     follow.Player = avatar;
+    follow.playerFromSession = avatar == nullptr;
     follow.playerHalfWidth = kAvatarBodySize.x / 2;
     buildFloor(world, camera, theme);
     if (theme.meteoroids) buildFloorLaser(world, camera);

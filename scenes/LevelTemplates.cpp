@@ -6,6 +6,7 @@
 #include "engine/render/Render.h"
 #include "game/hostiles/MateoroidEnemy.h"
 #include "game/hostiles/SpaceBullets.h"
+#include "names/Tags.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/PowerUpTemplates.h"
 #include "scenes/Theme.h"
@@ -42,7 +43,7 @@ void addCircleTrigger(Object& o, float radius) {
 
 Object& buildPeanut(World& world, Object* parent) {
     Object& peanut = makeSprite(world, parent, "Peanut", "ui/peanut", {kPeanutSize, kPeanutSize}, kPickupLayer);
-    peanut.tag = "peanut";
+    peanut.tag = tags::kPeanut;
     addCircleTrigger(peanut, kPeanutSize / 2);
     return peanut;
 }
@@ -65,13 +66,13 @@ Object& buildExplosion(World& world) {
 engine::Template pipes(const Theme& theme) {
     return [sprite = theme.sprite("pipe")](World& world) -> Object& {
         Object& root = world.create("Pipes");
-        root.tag = "Pipeblank";
+        root.tag = tags::kPipeblank;
         addTrigger(root, {0.2f, kGapHeight});
         root.addComponent<SpaceBullets>();
         const float halfReach = kGapHeight / 2 + kPipeSize.y / 2;
         for (const float side : {1.0f, -1.0f}) {
             Object& half = makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", sprite, kPipeSize, kObstacleLayer);
-            half.tag = "Enemy";
+            half.tag = tags::kEnemy;
             half.localPosition.y = side * halfReach;
             half.localRotation = side > 0 ? 180.0f : 0.0f;
             addTrigger(half, {kPipeSize.x - 0.06f, kPipeSize.y});
@@ -89,7 +90,7 @@ engine::Template glomp(const Theme& theme, std::string name, engine::Color tint,
     for (int i = 0; i < kGlompLooks; ++i) looks.push_back(theme.sprite("glomp" + std::to_string(i)));
     return [name = std::move(name), tint, looks = std::move(looks), drops](World& world) -> Object& {
         Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
-        root.tag = "Enemy";
+        root.tag = tags::kEnemy;
         addCircleTrigger(root, kGlompRadius);
         addEffectSource(root);
         auto* look = root.getComponent<engine::SpriteRenderer>();
@@ -108,7 +109,7 @@ engine::Template glomp(const Theme& theme, std::string name, engine::Color tint,
 engine::Template meteoroids(const Theme& theme) {
     return [sprite = theme.sprite("meteoroid")](World& world) -> Object& {
         Object& root = makeSprite(world, nullptr, "FireballMeteoroids", sprite, kGlompSize, kObstacleLayer);
-        root.tag = "Enemy";
+        root.tag = tags::kEnemy;
         addCircleTrigger(root, kGlompRadius);
         root.addComponent<SpaceBullets>();
         root.addComponent<MateoroidEnemy>();

@@ -13,6 +13,7 @@
 #include "multiplayer/NetworkCharacter.h"
 #include "multiplayer/NetworkRunnerController.h"
 #include "multiplayer/ObjectAuthorityCheker.h"
+#include "names/Tags.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/LevelScene.h"
 #include "scenes/LevelTemplates.h"
@@ -35,7 +36,7 @@ engine::Object& buildRunner(engine::World& world) {
 
 engine::Object& buildNetworkPlayer(engine::World& world) {
     engine::Object& player = world.create("NetworkPlayer");
-    player.tag = "network";
+    player.tag = tags::kNetwork;
     player.addComponent<net::NetworkObject>();
     auto& body = player.addComponent<engine::RigidBody>();
     body.type = engine::BodyType::Kinematic; // the host's pose drives it until the level hands it over

@@ -8,6 +8,7 @@
 #include "game/ZerazuScript.h"
 #include "game/powerups/GrenadeScript.h"
 #include "game/powerups/HelperScript.h"
+#include "names/Tags.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/LevelTemplates.h"
 
@@ -27,8 +28,8 @@ constexpr engine::Vec3 kDronePlace{-0.3f, 0.6f, 0};
 constexpr engine::Vec3 kHelperPlace{0, -0.75f, 0};
 constexpr float kHelperReach = 0.6f;
 
-engine::Template pickup(std::string name, std::string tag, std::string sprite) {
-    return [name = std::move(name), tag = std::move(tag), sprite = std::move(sprite)](World& world) -> Object& {
+engine::Template pickup(std::string name, std::string_view tag, std::string sprite) {
+    return [name = std::move(name), tag = std::string(tag), sprite = std::move(sprite)](World& world) -> Object& {
         Object& p = makeSprite(world, nullptr, name, sprite, {kPickupSize, kPickupSize}, kPickupLayer);
         p.tag = tag;
         auto& circle = p.addComponent<engine::CircleCollider>();
@@ -88,19 +89,19 @@ Object& hidden(Object& o) {
 engine::Template bulletTemplate(std::string name, std::string sprite, float radius) {
     return [name = std::move(name), sprite = std::move(sprite), radius](World& world) -> Object& {
         Object& b = makeSprite(world, nullptr, name, sprite, {radius * 2.6f, radius * 2}, kEffectLayer);
-        b.tag = "bullet";
+        b.tag = tags::kBullet;
         b.addComponent<engine::CircleCollider>().radius = radius;
         return b;
     };
 }
 
 const Pickups& pickups() {
-    static const Pickups all{{pickup("LetterM", "power", "powerups/letter_m"), pickup("LetterE", "power", "powerups/letter_e"),
-                              pickup("LetterG", "power", "powerups/letter_g"), pickup("LetterA", "power", "powerups/letter_a")},
-                             pickup("ShieldPickup", "Shield", "powerups/shield_pickup"),
-                             pickup("BombPickup", "Bomb", "powerups/bomb_pickup"),
-                             pickup("DronePickup", "Drone", "powerups/drone_pickup"),
-                             pickup("LifeHeart", "Heart", "ui/heart")};
+    static const Pickups all{{pickup("LetterM", tags::kPower, "powerups/letter_m"), pickup("LetterE", tags::kPower, "powerups/letter_e"),
+                              pickup("LetterG", tags::kPower, "powerups/letter_g"), pickup("LetterA", tags::kPower, "powerups/letter_a")},
+                             pickup("ShieldPickup", tags::kShield, "powerups/shield_pickup"),
+                             pickup("BombPickup", tags::kBomb, "powerups/bomb_pickup"),
+                             pickup("DronePickup", tags::kDrone, "powerups/drone_pickup"),
+                             pickup("LifeHeart", tags::kHeart, "ui/heart")};
     return all;
 }
 

@@ -8,6 +8,7 @@
 #include "game/hostiles/SpaceShooterEnemy.h"
 #include "game/hostiles/SpaceShooterEnemy2.h"
 #include "game/hostiles/SpaceShooterEnemy3.h"
+#include "names/Tags.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PowerUpTemplates.h"
 
@@ -38,7 +39,7 @@ engine::Template shooterBullet() {
 template <class Kind> engine::Template shooter(std::string name, std::string sprite) {
     return [name = std::move(name), sprite = std::move(sprite), bullet = shooterBullet()](World& world) -> Object& {
         Object& enemy = makeSprite(world, nullptr, name, sprite, kEnemySize, kObstacleLayer);
-        enemy.tag = "Enemy";
+        enemy.tag = tags::kEnemy;
         auto& reach = enemy.addComponent<engine::CircleCollider>();
         reach.radius = 0.28f;
         reach.isTrigger = true;
@@ -51,7 +52,7 @@ template <class Kind> engine::Template shooter(std::string name, std::string spr
 
 void buildShooterWave(World& world, Object& camera) {
     Object& parent = world.create("SpawnParent", &camera);
-    parent.tag = "SpawnParent";
+    parent.tag = tags::kSpawnParent;
     parent.localPosition = kParentPlace;
     Object& aim = world.create("FirePoint", &camera);
     aim.localPosition = kAimPoint;

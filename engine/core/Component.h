@@ -8,6 +8,7 @@ namespace engine {
 
 class Engine;
 class Object;
+class RequiredReferences;
 class Sequence;
 class SequenceHandle;
 
@@ -41,6 +42,10 @@ public:
     virtual void onTriggerEnd(Object& /*other*/) {}
     virtual void onFocus(bool /*focused*/) {}
     virtual void onDestroy() {}
+
+    // Names each scene reference the component can't work without: `need("field", field);`. The engine
+    // checks them once, just before onFirstActive, and reports the unset ones.
+    virtual void requireReferences(RequiredReferences& /*need*/) const {}
 
     // Timed sequences owned by this component; they end when it is destroyed or its object deactivated.
     SequenceHandle startSequence(Sequence sequence);

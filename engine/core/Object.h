@@ -3,6 +3,7 @@
 // Objects are owned by the World; destroy() takes effect at the end of the frame.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "names/Tags.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag{quorzy::tags::kUntagged};
 
     World& world() const { return world_; }
     Engine& engine() const;

@@ -103,6 +103,7 @@ void World::startPending() {
         Component& c = *startQueue_[i];
         if (c.destroyed_ || c.started_ || !c.isActiveAndEnabled() || c.object().destroyPending()) continue;
         c.started_ = true;
+        wiring_.check(c, engine_.log());
         c.onFirstActive();
     }
     startQueue_.clear();

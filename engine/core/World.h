@@ -4,6 +4,7 @@
 // the end of instantiate(), the end of a scene build, or the start of each frame phase. So a template
 // builder can set a component's fields before its hooks run.
 #include "engine/core/Object.h"
+#include "engine/core/WiringCheck.h"
 
 #include <functional>
 #include <memory>
@@ -157,6 +158,7 @@ private:
     std::vector<Component*> steppers_;
     std::vector<Component*> wakeQueue_;
     std::vector<Component*> startQueue_;
+    WiringCheck wiring_;
     std::vector<Object*> marked_; // marked for destroy since the last removal
     struct DelayedDestroy {
         Object* object;

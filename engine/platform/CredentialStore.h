@@ -1,5 +1,5 @@
 #pragma once
-// The protected credential store: text values by key ("Token", "password"). The desktop keeps them in
+// The protected credential store: text values by key (names/Credentials.h). The desktop keeps them in
 // the Secret Service; values never go to the preferences file or the log.
 #include <string>
 #include <string_view>

@@ -12,11 +12,12 @@
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/ShieldPulse.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
+#include "names/Tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ void BossScript::switchEmitter() {
 }
 
 void BossScript::onCollisionBegin(engine::Object& other) {
-    if (other.tag != "bullet") return;
+    if (other.tag != tags::kBullet) return;
     if (nameContains(other.name, "Drone"))
         GetHit(other, true, false);
     else

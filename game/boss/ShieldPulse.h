@@ -2,6 +2,7 @@
 // The boss's shield-phase animation: its shield visual swells and shrinks until the boss switches the
 // animation off as it starts shooting.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 
 namespace engine {
 class Object;
@@ -15,6 +16,9 @@ public:
     float rate = 8;                   // radians per second
     float depth = 0.08f;              // share of the size it swells by
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("target", target);
+    }
     void update(float dt) override;
     void onDisable() override;
 

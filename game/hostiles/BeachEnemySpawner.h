@@ -2,6 +2,7 @@
 // Keeps one shooter enemy on screen at a time: when asked (by the scene at start, then by each enemy as
 // it leaves), it makes the next one once the run is being played, facing the aim point.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 
 #include <vector>
@@ -17,6 +18,10 @@ public:
     std::vector<engine::Template> SpawnObjects;    // scene value, not empty
     engine::Object* firePoint = nullptr;           // the aim point of every enemy bullet
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("SpawnObjects", !SpawnObjects.empty());
+        need("firePoint", firePoint);
+    }
     void onCreate() override;
     void onDestroy() override;
     void update(float dt) override;

@@ -4,11 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/hostiles/BeachEnemySpawner.h"
+#include "names/Tags.h"
 
 namespace quorzy {
 
 void ShooterEnemy::onFirstActive() {
-    if (engine::Object* parent = object().world().findWithTag("SpawnParent")) object().setParent(parent, true);
+    if (engine::Object* parent = object().world().findWithTag(tags::kSpawnParent)) object().setParent(parent, true);
     tempSpeed = speed;
 }
 

@@ -3,6 +3,7 @@
 // post (local x below -1.5) and fire the kind's volley once, wait 3 s, turn back and glide out; past
 // local x +1.5 ask the spawner for the next enemy and leave.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 #include "engine/sequence/Sequence.h"
 
@@ -20,6 +21,9 @@ public:
     static constexpr float kWaitSeconds = 3;
     static constexpr float kShotDelay = 0.5f;
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("myFireBullet", myFireBullet);
+    }
     void onFirstActive() override;
     void update(float dt) override;
 

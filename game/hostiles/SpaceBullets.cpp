@@ -11,8 +11,9 @@
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
+#include "names/Tags.h"
 
 #include <cmath>
 
@@ -73,8 +74,8 @@ void SpaceBullets::update(float dt) {
 
 void SpaceBullets::onTriggerBegin(engine::Object& other) {
     if (!object().activeInHierarchy()) return;
-    if (other.tag == "ScoreTrigger") addScore();
-    const bool bullet = other.tag == "bullet";
+    if (other.tag == tags::kScoreTrigger) addScore();
+    const bool bullet = other.tag == tags::kBullet;
     const bool shield = named("Shield");
     if (bullet && named("Enemy") && !shield)
         shootDown();

@@ -6,6 +6,7 @@
 #include "engine/sequence/Sequence.h"
 #include "game/ObjectTests.h"
 #include "game/boss/BossScript.h"
+#include "names/Tags.h"
 
 namespace quorzy {
 
@@ -18,7 +19,7 @@ void GrenadeScript::update(float) {
 }
 
 void GrenadeScript::onTriggerBegin(engine::Object& other) {
-    if (other.tag == "Enemy") {
+    if (other.tag == tags::kEnemy) {
         Explode();
         other.world().destroy(other);
     }

@@ -3,6 +3,7 @@
 // touches, and lingers a second with a wider blast that still destroys enemies. It also kills a boss.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
     static constexpr float kLingerSeconds = 1;
     static constexpr float kBlastRadius = 1;
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("explosionEffect", explosionEffect);
+    }
     void onFirstActive() override;
     void update(float dt) override;
     void onTriggerBegin(engine::Object& other) override;

@@ -3,6 +3,7 @@
 // drawing a line to the pickup while it pulls. The pull lets go when the pickup's contact with the
 // helper's trigger circle ends, or the pickup disappears.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 
 namespace quorzy {
 
@@ -14,6 +15,10 @@ public:
     engine::Object* magnetObject = nullptr;
     engine::Object* line = nullptr;   // the magnet line, stretched from the helper to the pickup
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("target", target);
+        need("line", line);
+    }
     void onFirstActive() override;
     void update(float dt) override;
     void onTriggerBegin(engine::Object& other) override;

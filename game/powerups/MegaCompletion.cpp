@@ -7,10 +7,10 @@
 #include "engine/platform/Preferences.h"
 #include "engine/random/Random.h"
 #include "game/ProgressReport.h"
-#include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -9,9 +9,9 @@
 #include "engine/ui/UI.h"
 #include "game/AdsController.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
+#include "names/SavedKeys.h"
 #include "net/NetworkAPImanager.h"
 
 #include <algorithm>

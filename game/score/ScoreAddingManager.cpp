@@ -9,12 +9,12 @@
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
-#include "game/SavedState.h"
 #include "game/SpawnerScript.h"
 #include "game/ProgressReport.h"
 #include "game/ZerazuScript.h"
 #include "game/score/Saturating.h"
 #include "game/spawning/PeanutsSpawner.h"
+#include "names/SavedKeys.h"
 
 #include <climits>
 #include <string>

@@ -4,6 +4,7 @@
 // Play & Earn a bonus round starts each time the score passes a doubling threshold.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 
 namespace engine {
 class AudioSource;
@@ -38,6 +39,10 @@ public:
     int bossSpawnPoints = 500;   // score at which the next boss is called
     engine::Object* peanutPanel = nullptr;
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("peanutPointText", peanutPointText);
+        need("myScoreText", myScoreText);
+    }
     void onCreate() override;
     void onFirstActive() override;
     void update(float dt) override;

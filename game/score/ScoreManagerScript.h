@@ -2,6 +2,7 @@
 // The gap counter: how many gaps the avatar has passed since the application started, shown in digit
 // images (units, tens, hundreds).
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ struct ScoreManagerScript : engine::Component {
     engine::UIImage* Tens = nullptr;
     engine::UIImage* Hundreds = nullptr;
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("Units", Units);
+        need("Tens", Tens);
+        need("Hundreds", Hundreds);
+    }
     void onFirstActive() override;
     void update(float dt) override;
 };

@@ -5,7 +5,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/random/Random.h"
 #include "game/Modes.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sends the bonus peanut groups of the Play & Earn bonus round, from its own position.
 #include "engine/core/Component.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 
 #include <string>
@@ -13,6 +14,9 @@ public:
 
     engine::Template peanuts; // scene value: the bonus peanut group
 
+    void requireReferences(engine::RequiredReferences& need) const override {
+        need("peanuts", peanuts);
+    }
     void onCreate() override;
     void onDestroy() override;
 

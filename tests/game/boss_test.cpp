@@ -7,6 +7,7 @@
 #include "engine/emitter/Emitter.h"
 #include "game/boss/BossScript.h"
 #include "game/boss/ShieldPulse.h"
+#include "names/Tags.h"
 #include "scenes/PowerUpTemplates.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ BossScript* callBoss(Level& level) {
 
 engine::Object& bullet(Level& level, const char* name) {
     engine::Object& b = level.e.world().create(name);
-    b.tag = "bullet";
+    b.tag = quorzy::tags::kBullet;
     return b;
 }
 

@@ -12,6 +12,7 @@
 #include "game/GameStateManager.h"
 #include "game/boss/BossScript.h"
 #include "game/ZerazuScript.h"
+#include "names/Tags.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(Hits, AGoldenHeartTakesTheHitButTheWeaponStillFallsBack) {
     level.e.frame(tap);
     ASSERT_EQ(level.avatar->numberOfBullets, 2);
     engine::Object& bullet = level.e.world().create("EnemyBullet");
-    bullet.tag = "bullet";
+    bullet.tag = quorzy::tags::kBullet;
     bullet.addComponent<engine::CircleCollider>().radius = 0.1f;
     bullet.setPosition(level.avatar->object().position());
     level.e.frames(3);
@@ -125,7 +126,7 @@ TEST(Hits, TheLastHeartEndsTheAttemptAndNothingHurtsBeforeTheFirstTap) {
     testing_support::HeadlessEngine& intro = level.e;
     ZerazuScript* waiting = level.avatar;
     engine::Object& enemy = intro.world().create("SpaceEnemy");
-    enemy.tag = "Enemy";
+    enemy.tag = quorzy::tags::kEnemy;
     enemy.addComponent<engine::BoxCollider>().isTrigger = true;
     enemy.setPosition(waiting->object().position());
     intro.frames(3);
@@ -171,7 +172,7 @@ TEST(Continue, TheNextAttemptKeepsTheLettersCollected) {
     PlayingLevel level;
     for (int i = 0; i < 2; ++i) {
         engine::Object& letter = level.e.world().create("LetterM");
-        letter.tag = "power";
+        letter.tag = quorzy::tags::kPower;
         letter.addComponent<engine::CircleCollider>().isTrigger = true;
         letter.setPosition(level.avatar->object().position());
         level.e.frames(3);
@@ -208,7 +209,7 @@ TEST(Continue, AWordTheBossClearedStaysClearedAfterTheContinue) {
         level.e.frame();
         level.avatar->isShield = false;
         engine::Object& enemy = level.e.world().create("SpaceEnemy");
-        enemy.tag = "Enemy";
+        enemy.tag = quorzy::tags::kEnemy;
         enemy.addComponent<engine::BoxCollider>().isTrigger = true;
         enemy.setPosition(level.avatar->object().position());
         level.e.frames(3);
@@ -248,7 +249,7 @@ TEST(Death, TheScoreIsPostedToTheBoardOfTheMode) {
         tap.pointerPressed = true;
         e.frame(tap);
         engine::Object& enemy = e.world().create("SpaceEnemy");
-        enemy.tag = "Enemy";
+        enemy.tag = quorzy::tags::kEnemy;
         enemy.addComponent<engine::BoxCollider>().isTrigger = true;
         enemy.setPosition(ZerazuScript::instance->object().position());
         e.frames(3);

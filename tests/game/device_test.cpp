@@ -33,6 +33,7 @@ TEST(CameraFollow, TheDeviceTypeComesFromTheDiagonalAndTheAspect) {
         engine::Object& camera = e.world().create("camera");
         auto& cameraComponent = camera.addComponent<engine::Camera>();
         auto& follow = camera.addComponent<CameraFollow>();
+        follow.Player = &e.world().create("avatar");
         e.world().wakePending();
         e.frame();
         EXPECT_EQ(follow.GetDeviceType(), c.expected);

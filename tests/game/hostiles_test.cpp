@@ -11,6 +11,7 @@
 #include "game/scenery/ParallexEffectScript.h"
 #include "game/scenery/RotationObstacles.h"
 #include "game/spawning/PipeDestroyerScript.h"
+#include "names/Tags.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using quorzy::SpaceBullets;
 engine::Object& flyer(engine::World& world, const std::string& name, engine::Vec3 at, float speed) {
     engine::Object& o = world.create(name);
     o.localPosition = at;
-    o.tag = "Enemy";
+    o.tag = quorzy::tags::kEnemy;
     auto& box = o.addComponent<engine::BoxCollider>();
     box.size = {0.4f, 0.4f};
     box.isTrigger = true;
@@ -109,7 +110,7 @@ TEST(Hostiles, BulletsShootDownByKindAndEachKindCountsItsAchievements) {
         armed_level::Level level("");
         engine::Object& target = flyer(level.e.world(), c.obstacle, {level.avatar->object().position().x + 2, kHigh, 0}, 0);
         engine::Object& bullet = level.e.world().create(c.bullet);
-        bullet.tag = "bullet";
+        bullet.tag = quorzy::tags::kBullet;
         bullet.localPosition = target.localPosition;
         auto& box = bullet.addComponent<engine::BoxCollider>();
         box.isTrigger = true;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UI.h"
 #include "game/powerups/HelperScript.h"
+#include "names/Tags.h"
 #include "scenes/PowerUpTemplates.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(Weapon, LettersClimbToTheTopLevelAndAHitDropsToTheFirst) {
         EXPECT_EQ(level.avatar->numberOfBullets, std::min(2 + i, 5));
     }
     engine::Object& bullet = level.e.world().create("EnemyBullet");
-    bullet.tag = "bullet";
+    bullet.tag = quorzy::tags::kBullet;
     level.avatar->Hit(bullet);
     EXPECT_EQ(level.shownWeapon(), 0);
     EXPECT_EQ(level.avatar->numberOfBullets, 1);
@@ -194,7 +195,7 @@ TEST(Boosters, TheGoldenHeartTakesTheNextHitInsteadOfAHeart) {
     level.avatar->CloseBoosterPanel();
     level.start();
     engine::Object& bullet = level.e.world().create("EnemyBullet");
-    bullet.tag = "bullet";
+    bullet.tag = quorzy::tags::kBullet;
     level.avatar->Hit(bullet);
     EXPECT_EQ(level.avatar->Health, 5);
     EXPECT_FALSE(level.avatar->hasGoldenHeart());
@@ -319,7 +320,7 @@ TEST(Grenade, FliesForwardExplodesOnTheFirstEnemyAndLingersASecond) {
     level.seconds(0.5);
     EXPECT_NEAR(grenade->position().x - x0, 2.5f, 0.2f) << "5 units a second, straight ahead";
     engine::Object& enemy = level.e.world().create("GlompEnemy");
-    enemy.tag = "Enemy";
+    enemy.tag = quorzy::tags::kEnemy;
     enemy.addComponent<engine::CircleCollider>().isTrigger = true;
     enemy.setPosition(grenade->position());
     level.e.frames(3);

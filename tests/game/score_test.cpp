@@ -4,6 +4,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "game/score/ScoreManagerScript.h"
+#include "names/Tags.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(GapCounter, EachGapPassedCountsAndFromAThousandOnTheLastThreeDigitsShow) {
         level.e.frame(tap);
         quorzy::ScoreManagerScript::Score = c.before;
         engine::Object& gap = level.e.world().create("Pipes");
-        gap.tag = "Pipeblank";
+        gap.tag = quorzy::tags::kPipeblank;
         auto& box = gap.addComponent<engine::BoxCollider>();
         box.isTrigger = true;
         gap.setPosition(level.avatar->object().position());

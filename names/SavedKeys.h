@@ -23,6 +23,8 @@ inline constexpr std::string_view kMusicToggle = "musictoggle";
 inline constexpr std::string_view kSoundToggle = "soundtoggle";
 inline constexpr std::string_view kBloomToggle = "bloomtoggle";
 inline constexpr std::string_view kMotionToggle = "motiontoggle";
+// The backend's base URL, read at start-up when no --server-url is given.
+inline constexpr std::string_view kServerUrl = "serverURL";
 
 inline constexpr std::string_view kYes = "yes";
 inline constexpr std::string_view kNo = "no";
