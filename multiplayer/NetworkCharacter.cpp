@@ -14,7 +14,7 @@
 #include "game/MultiplayerLink.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "game/SavedState.h"
+#include "names/SavedKeys.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "multiplayer/MultiPlayerUIController.h"
@@ -180,7 +180,9 @@ void NetworkCharacter::PlayerRespawn() {
 void NetworkCharacter::SyncSameScore() {
     ScoreAddingManager* scores = ScoreAddingManager::instance;
     if (!scores) return;
-    myScore = scores->myMultiplayerScore;
+    // A higher score another peer gave this character is kept, not overwritten by the local manager's:
+    // otherwise a peer whose own frames keep resetting it never catches up with its partner.
+    myScore = std::max(myScore, scores->myMultiplayerScore);
     myplayerObject = multiplayer::localPlayer();
     forEachOther([&](net::PlayerRef, NetworkCharacter& other) {
         if (other.myScore < myScore) other.sendRpc(rpcs::UpdatePlayerScore, {myScore});

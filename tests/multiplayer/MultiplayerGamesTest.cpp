@@ -89,7 +89,7 @@ TEST(MultiplayerGames, CompanionPartnerRespawnsSharesTheScoreAndGoesHomeWhenTheH
     // The partner, crashed early, shows the points the host keeps scoring.
     const int hostScore = scoreAt(host->snapshots(), 20);
     EXPECT_GT(hostScore, 0);
-    EXPECT_GE(bestScore(partner.snapshots()), hostScore);
+    EXPECT_GE(bestScore(partner.snapshots()), hostScore) << partner.output();
     EXPECT_LE(bestScore(partner.snapshots()), bestScore(host->snapshots()));
     // On the host's screen the partner's shadow goes with its death and comes back with its return.
     std::string shadow;
