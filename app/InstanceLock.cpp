@@ -25,9 +25,7 @@ engine::Result<InstanceLock> InstanceLock::acquire(const std::filesystem::path& 
     return InstanceLock(fd);
 }
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 InstanceLock::~InstanceLock() {
     if (fd_ >= 0) ::close(fd_);

@@ -8,7 +8,7 @@
 namespace quorzy::app {
 
 class InstanceLock {
-  public:
+public:
     // Takes the folder's lock; an error says that another game holds it, or why it could not be taken.
     static engine::Result<InstanceLock> acquire(const std::filesystem::path& dataDir);
 
@@ -17,7 +17,7 @@ class InstanceLock {
     InstanceLock(const InstanceLock&) = delete;
     ~InstanceLock();
 
-  private:
+private:
     explicit InstanceLock(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

@@ -126,19 +126,28 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& args) {
                                                          : kReplyLatency;
             double d = 0;
             if (!v || !parseInRange(*v, range, d)) return bad(describe(range));
-            if (flag == "--seconds") o.seconds = d;
-            else if (flag == "--fps") o.fps = d;
-            else if (flag == "--dump-every") o.dumpEvery = d;
-            else o.replyLatency = d;
+            if (flag == "--seconds")
+                o.seconds = d;
+            else if (flag == "--fps")
+                o.fps = d;
+            else if (flag == "--dump-every")
+                o.dumpEvery = d;
+            else
+                o.replyLatency = d;
         } else if (flag == "--script" || flag == "--dump" || flag == "--data-dir" || flag == "--screenshot" ||
                    flag == "--replay") {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a path");
-            if (flag == "--script") o.script = *v;
-            else if (flag == "--dump") o.dump = *v;
-            else if (flag == "--data-dir") o.dataDir = *v;
-            else if (flag == "--replay") o.replay = *v;
-            else o.screenshot = *v;
+            if (flag == "--script")
+                o.script = *v;
+            else if (flag == "--dump")
+                o.dump = *v;
+            else if (flag == "--data-dir")
+                o.dataDir = *v;
+            else if (flag == "--replay")
+                o.replay = *v;
+            else
+                o.screenshot = *v;
         } else if (flag == "--server-url") {
             const std::string* v = value();
             if (!v || v->empty()) return bad("needs a URL");

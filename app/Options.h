@@ -25,7 +25,7 @@ struct Options {
     std::optional<double> dumpEvery;
     std::optional<double> replyLatency; // headless: game seconds from a request to its reply
     std::optional<std::filesystem::path> dataDir;
-    std::optional<std::string> serverUrl; // the backend's base URL
+    std::optional<std::string> serverUrl;     // the backend's base URL
     std::optional<std::string> sessionServer; // quorzy-sessiond's HOST:PORT
     std::vector<std::pair<std::string, std::string>> prefs;
     std::optional<std::string> device; // "phone" or "tablet"
@@ -35,8 +35,8 @@ struct Options {
     bool fullscreen = false; // start in desktop fullscreen
     std::optional<std::filesystem::path> screenshot;
     bool invincible = false;
-    std::optional<bool> accelerated; // --renderer; unset: the GPU when its driver is hardware-backed
-    std::optional<engine::CalendarDate> date; // headless: the local date the game sees
+    std::optional<bool> accelerated;             // --renderer; unset: the GPU when its driver is hardware-backed
+    std::optional<engine::CalendarDate> date;    // headless: the local date the game sees
     std::optional<std::filesystem::path> replay; // a run record to play back instead of playing
 };
 

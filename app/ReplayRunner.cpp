@@ -22,8 +22,8 @@ int replayHeadless(const Options& options) {
     }
     engine::NullRenderBackend render;
     engine::NullAudioBackend audio;
-    engine::EngineConfig config = engineConfig(options, record->start.screenWidth, record->start.screenHeight,
-                                               record->start.screenDpi);
+    engine::EngineConfig config =
+        engineConfig(options, record->start.screenWidth, record->start.screenHeight, record->start.screenDpi);
     config.dataDir.clear(); // saved values in memory: a replay changes nothing of the player's
     engine::Engine engine(config, render, audio);
     engine::LoggingUrlOpener links(engine.log());

@@ -6,11 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ZerazuScript.h"
 #include "multiplayer/SessionServer.h"
 #include "names/SavedKeys.h"
 #include "net/ServerURL.h"
 #include "replay/RecordStore.h"
-#include "game/ZerazuScript.h"
 #include "scenes/SceneTable.h"
 
 #include <charconv>
@@ -31,11 +31,13 @@ bool parseInt(const std::string& text, int& out) {
 // Installs the web client and the desktop credential store, and sets the backend's base URL: --server-url,
 // else the preference "serverURL", else the local backend. A URL that would not be used is refused.
 engine::Status connectBackend(engine::Engine& engine, const Options& options, std::unique_ptr<engine::WebClient> web) {
-    const std::string url = options.serverUrl.value_or(engine.prefs().getString(keys::kServerUrl, net::kLocalServerURL));
+    const std::string url =
+        options.serverUrl.value_or(engine.prefs().getString(keys::kServerUrl, net::kLocalServerURL));
     if (auto usable = engine::checkWebUrl(url); !usable) return engine::Error{"server URL " + usable.error()};
     net::serverURL = url;
     engine.setWeb(std::move(web));
-    engine.setCredentials(std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
+    engine.setCredentials(
+        std::make_unique<engine::SecretCredentialStore>(engine.log(), dataDirectory(options).string()));
     return engine::Ok{};
 }
 // quorzy-sessiond's address: --session-server, else the preference "sessionServer", else the local one.
@@ -142,7 +144,8 @@ std::vector<int> singlePlayerLevels() {
 std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window) {
     auto store = std::make_shared<replay::RecordStore>(dataDirectory(options) / "runs");
     return std::make_unique<replay::RunRecorder>(
-        engine, replay::RunRecorder::Settings{.build = QUORZY_VERSION, .window = window, .levels = singlePlayerLevels()},
+        engine,
+        replay::RunRecorder::Settings{.build = QUORZY_VERSION, .window = window, .levels = singlePlayerLevels()},
         [store, &engine](replay::RunRecord record) {
             if (auto kept = store->add(record); !kept) engine.log().line("Run record not kept: " + kept.error());
         });

@@ -50,7 +50,8 @@ engine::WindowPlacement loadWindowPlacement(const fs::path& dataDir, engine::Log
         log.line(file.string() + " cannot be read; the window opens at its default place");
         return {};
     }
-    if (readInt(json, "x", -kMaxCoordinate, kMaxCoordinate, x) && readInt(json, "y", -kMaxCoordinate, kMaxCoordinate, y))
+    if (readInt(json, "x", -kMaxCoordinate, kMaxCoordinate, x) &&
+        readInt(json, "y", -kMaxCoordinate, kMaxCoordinate, y))
         place.x = x, place.y = y;
     if (const auto full = json.find("fullscreen"); full != json.end() && full->is_boolean())
         place.fullscreen = full->get<bool>();

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
+#include <thread>
 
 namespace quorzy::app {
 
@@ -37,7 +37,8 @@ void merge(engine::InputFrame& into, engine::InputFrame scripted) {
     }
     into.keysPressed.insert(into.keysPressed.end(), scripted.keysPressed.begin(), scripted.keysPressed.end());
     into.keysReleased.insert(into.keysReleased.end(), scripted.keysReleased.begin(), scripted.keysReleased.end());
-    into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(), scripted.clickedButtons.end());
+    into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(),
+                               scripted.clickedButtons.end());
     into.typed.insert(into.typed.end(), scripted.typed.begin(), scripted.typed.end());
 }
 } // namespace
@@ -117,7 +118,8 @@ int runWindow(const Options& options) {
     engine::SteadyFrameTime steady;
     double last = clock.now();
     int code = 0;
-    for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done()); ++i) {
+    for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done());
+         ++i) {
         std::optional<bool> focus;
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 // The MEGA-mode level, in play, the avatar floating in its lane with hits and deaths only logged.
 struct BattleLevel {
     engine::NullRenderBackend render;

@@ -23,7 +23,7 @@ quorzy::app::Options benchOptions() {
     quorzy::app::Options options;
     options.headless = true;
     options.dataDir = std::filesystem::path(); // keep the saved state in memory
-    options.scene.emplace(1, '1');                 // "1": the level, not the menu that opens by default
+    options.scene.emplace(1, '1');             // "1": the level, not the menu that opens by default
     return options;
 }
 

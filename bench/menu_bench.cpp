@@ -48,7 +48,8 @@ std::string quorzyReply(int count) {
     std::string reply = "[";
     for (int i = 0; i < count; ++i) {
         if (i) reply += ",";
-        if (count > 1000) reply += R"({"name":"p","highest_score_quorzy":)" + std::to_string(i % 10) + "}";
+        if (count > 1000)
+            reply += R"({"name":"p","highest_score_quorzy":)" + std::to_string(i % 10) + "}";
         else
             reply += R"({"name":"Pilot )" + std::to_string(i) + R"(","username":"pilot)" + std::to_string(i) +
                      R"(","highest_score_quorzy":)" + std::to_string(1'000'000 - i) + "}";

@@ -31,8 +31,7 @@ double bareCurlSeconds(const std::string& url) {
         ++started;
     };
     const auto begin = std::chrono::steady_clock::now();
-    while (started < kWindow)
-        start();
+    while (started < kWindow) start();
     while (finished < kRequests) {
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -56,8 +55,7 @@ double engineSeconds(const std::string& url) {
     int started = 0, finished = 0;
     std::function<void()> start = [&] {
         ++started;
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
-                           quorzy::EncodeMethod::JSON,
+        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET, quorzy::EncodeMethod::JSON,
                            [&](const std::string&) {
                                ++finished;
                                if (started < kRequests) start();
@@ -65,10 +63,8 @@ double engineSeconds(const std::string& url) {
                            {});
     };
     const auto begin = std::chrono::steady_clock::now();
-    while (started < kWindow)
-        start();
-    while (finished < kRequests)
-        e.headless().frame();
+    while (started < kWindow) start();
+    while (finished < kRequests) e.headless().frame();
     const Seconds elapsed = std::chrono::steady_clock::now() - begin;
     return elapsed.count();
 }
@@ -93,8 +89,7 @@ BENCHMARK(NetThroughput)->Unit(benchmark::kMillisecond)->Iterations(5);
 void startFiftyWaiting(net_test::NetEngine& e, const net_test::SilentListener& silent) {
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
     for (int i = 0; i < 50; ++i)
-        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET,
-                           quorzy::EncodeMethod::JSON, {}, {});
+        quorzy::WebRequest(e.host(), std::nullopt, url, quorzy::RequestMethod::GET, quorzy::EncodeMethod::JSON, {}, {});
     e.headless().frames(20);
 }
 
@@ -102,8 +97,7 @@ void NetPollWith50InFlight(benchmark::State& state) {
     net_test::SilentListener silent;
     net_test::NetEngine e;
     startFiftyWaiting(e, silent);
-    for (auto _ : state)
-        e.web().poll();
+    for (auto _ : state) e.web().poll();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
 }
 BENCHMARK(NetPollWith50InFlight)->Unit(benchmark::kMicrosecond);
@@ -112,8 +106,7 @@ void NetFrameWith50InFlight(benchmark::State& state) {
     net_test::SilentListener silent;
     net_test::NetEngine e;
     startFiftyWaiting(e, silent);
-    for (auto _ : state)
-        e.headless().frame();
+    for (auto _ : state) e.headless().frame();
     state.counters["in_flight"] = static_cast<double>(e.web().inFlight());
 }
 BENCHMARK(NetFrameWith50InFlight)->Unit(benchmark::kMicrosecond);

@@ -71,8 +71,7 @@ void enginePhysics(benchmark::State& state) {
     engine::Time time;
     for (auto _ : state) {
         const int steps = time.beginFrame(kFrameSeconds);
-        for (int i = 0; i < steps; ++i)
-            scene.engine.physics().step(scene.engine.world(), time.fixedDeltaTime);
+        for (int i = 0; i < steps; ++i) scene.engine.physics().step(scene.engine.world(), time.fixedDeltaTime);
     }
 }
 

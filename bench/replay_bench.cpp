@@ -48,8 +48,9 @@ quorzy::replay::RunRecord recordOf(const std::vector<engine::InputFrame>& input)
     for (const char* key : {"musictoggle", "soundtoggle", "bloomtoggle", "motiontoggle", "HighScore", "totalpeanuts"})
         r.start.prefs.push_back({key, RecordedPref::Type::Int, 0, 0, ""});
     for (int n = 0; n < 3; ++n)
-        r.start.prefs.push_back({"DailyMission" + std::to_string(n), RecordedPref::Type::Text, 0, 0,
-                                 R"({"missionName":"Collect 50 peanuts","requiredActions":50,"currentProgress":0,"completed":false})"});
+        r.start.prefs.push_back(
+            {"DailyMission" + std::to_string(n), RecordedPref::Type::Text, 0, 0,
+             R"({"missionName":"Collect 50 peanuts","requiredActions":50,"currentProgress":0,"completed":false})"});
     quorzy::replay::FrameStreamWriter writer(r.frames);
     for (const auto& frame : input) writer.add(frame, kFrameTime, 1280, 720);
     r.outcome.frames = writer.frames();
@@ -67,9 +68,8 @@ void BM_RecordTenMinutes(benchmark::State& state) {
         benchmark::DoNotOptimize(stream.data());
     }
     // Printed as the time per frame (for example "15ns").
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(input.size()),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(input.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["record_bytes"] = static_cast<double>(quorzy::replay::encodeRecord(recordOf(input)).size());
 }
 BENCHMARK(BM_RecordTenMinutes)->Unit(benchmark::kMillisecond);

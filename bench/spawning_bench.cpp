@@ -103,8 +103,8 @@ void BM_SpawnStepAndDestroyAnObstacle(benchmark::State& state) {
         world.destroy(o);
         world.flushDestroys();
     }
-    state.counters["us_per_obstacle"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_obstacle"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["live_objects"] = static_cast<double>(world.objectCount());
 }
 BENCHMARK(BM_SpawnStepAndDestroyAnObstacle)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,8 @@ float CameraFollow::shownOffset() const {
     const auto* camera = object().getComponent<engine::Camera>();
     const engine::Screen& screen = engine().screen();
     if (!camera || screen.height <= 0) return offset;
-    const float halfWidth = camera->orthographicSize * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float halfWidth =
+        camera->orthographicSize * static_cast<float>(screen.width) / static_cast<float>(screen.height);
     const float reach = std::max(0.0f, halfWidth - playerHalfWidth * std::abs(Player->lossyScale().x));
     return std::clamp(offset, -reach, reach);
 }

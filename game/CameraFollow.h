@@ -14,7 +14,7 @@ public:
     // The multiplayer level's camera: it takes the local player's avatar from the session when it first
     // becomes active, so the scene gives it no Player.
     bool playerFromSession = false;
-    float offset = 2.5f; // how far the view's centre is ahead of the avatar
+    float offset = 2.5f;           // how far the view's centre is ahead of the avatar
     float playerHalfWidth = 0.35f; // of the avatar's body at scale 1: how far inside the view's edge it stays
 
     void requireReferences(engine::RequiredReferences& need) const override {

@@ -12,8 +12,8 @@
 #include "engine/ui/UI.h"
 #include "game/CameraFollow.h"
 #include "game/GameStateManager.h"
-#include "game/MultiplayerLink.h"
 #include "game/Modes.h"
+#include "game/MultiplayerLink.h"
 #include "game/ObjectTests.h"
 #include "names/SavedKeys.h"
 
@@ -99,7 +99,8 @@ void ZerazuScript::restoreMegaLetters() {
     }
     if (!megaTextPanel) return;
     const auto& slots = megaTextPanel->children();
-    for (int i = 0; i < MegaLetterCount && i < static_cast<int>(slots.size()); ++i) setShown(slots[static_cast<std::size_t>(i)], true);
+    for (int i = 0; i < MegaLetterCount && i < static_cast<int>(slots.size()); ++i)
+        setShown(slots[static_cast<std::size_t>(i)], true);
 }
 
 void ZerazuScript::applyCharacter() {
@@ -114,7 +115,8 @@ void ZerazuScript::applyCharacter() {
 }
 
 void ZerazuScript::setUpHearts() {
-    const bool afterContinue = engine().prefs().getString(keys::kContinueOption, keys::kContinueOptionDefault) == keys::kNo;
+    const bool afterContinue =
+        engine().prefs().getString(keys::kContinueOption, keys::kContinueOptionDefault) == keys::kNo;
     if (!hearts.empty()) setShown(hearts.front(), true);
     if (hearts.size() > 4) setShown(hearts[4], true);
     Health = afterContinue ? 2 : 5;
@@ -168,7 +170,9 @@ void ZerazuScript::detectSwipe() {
     const auto firstTouchIs = [&](engine::TouchPoint::Phase phase) {
         return input.touchCount() > 0 && input.touch(0).phase == phase;
     };
-    const auto firstPosition = [&] { return input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition(); };
+    const auto firstPosition = [&] {
+        return input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
+    };
 
     if (input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
     if (input.pointerUp() || firstTouchIs(engine::TouchPoint::Phase::Ended)) {
@@ -243,7 +247,8 @@ bool ZerazuScript::WasTouchedOrClicked() const {
 void ZerazuScript::BoostOnYAxis() {
     if (body_) body_->setVelocity({0, VelocityPerJump});
     if (jumpParticle && jumpParticlePos) {
-        engine::Object& effect = engine().world().instantiate(jumpParticle, jumpParticlePos->position(), jumpParticlePos);
+        engine::Object& effect =
+            engine().world().instantiate(jumpParticle, jumpParticlePos->position(), jumpParticlePos);
         effect.localPosition = {0, 0, 0};
         engine().world().destroy(effect, 1);
     }

@@ -3,8 +3,8 @@
 // the run, the horizontal swipe that shifts the camera, the heart row and the peanut counter.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
-#include "engine/core/RequiredReferences.h"
 #include "engine/core/Math.h"
+#include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 #include "engine/sequence/Sequence.h"
 #include "game/MultiplayerLink.h"
@@ -67,7 +67,7 @@ public:
     engine::Object* SuperShip = nullptr;   // shown during the Play & Earn bonus round
     engine::Template grenade;
     int droneCount = 0;
-    bool boosterShield = false; // the booster shield waits for the first tap
+    bool boosterShield = false;                    // the booster shield waits for the first tap
     std::vector<engine::UIButton*> boostersButton; // golden heart, extra weapon level, booster shield
     std::vector<std::string> megaImage;            // five sets of four letter sprites, one set per levelCount
 

@@ -10,7 +10,7 @@ namespace quorzy {
 namespace {
 
 constexpr std::size_t kUserNameCodePoints = 32;
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";   // U+2026
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";       // U+2026
 constexpr std::string_view kLookAlikeSlash = "\xE2\x88\x95"; // U+2215, drawn like "/"
 
 // The reply cut after its first `maxRows` top-level elements, when it is an array with more: the rest is
@@ -24,13 +24,18 @@ std::string_view firstRows(std::string_view reply, std::size_t maxRows, std::str
     for (std::size_t i = open; i < reply.size(); ++i) {
         const char c = reply[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') ++depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            ++depth;
         else if (c == ']' || c == '}') {
             if (depth-- <= 1) return reply;
         } else if (c == ',' && depth == 1 && ++elements == maxRows) {
@@ -73,8 +78,10 @@ std::string tickerLine(int rank, const BoardEntry& entry) {
     const auto withoutSlash = [](std::string_view text) {
         std::string out;
         for (char c : text) {
-            if (c == '/') out += kLookAlikeSlash;
-            else out += c;
+            if (c == '/')
+                out += kLookAlikeSlash;
+            else
+                out += c;
         }
         return out;
     };

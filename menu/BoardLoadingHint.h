@@ -8,7 +8,7 @@ namespace quorzy {
 class LeaderBoard;
 
 class BoardLoadingHint : public engine::Component {
-  public:
+public:
     const LeaderBoard* board = nullptr; // scene value
 
     void update(float dt) override;

@@ -38,7 +38,8 @@ bool CharacterSelection::unlocked(int index) const {
 
 bool CharacterSelection::known(int index, const char* operation) const {
     if (index >= 0 && index < static_cast<int>(playersMark.size())) return true;
-    engine().log().line(std::string("CharacterSelection: ") + operation + " of unknown character " + std::to_string(index));
+    engine().log().line(std::string("CharacterSelection: ") + operation + " of unknown character " +
+                        std::to_string(index));
     return false;
 }
 

@@ -16,7 +16,7 @@ class UIText;
 namespace quorzy {
 
 class CharacterSelection : public engine::Component {
-  public:
+public:
     static constexpr int kPrice = 5; // peanuts, the same for every character
 
     // Scene values. A null lock entry is a character the panel offers unlocked (no lock, no price).
@@ -38,7 +38,7 @@ class CharacterSelection : public engine::Component {
 
     bool unlocked(int index) const;
 
-  private:
+private:
     bool known(int index, const char* operation) const;
     void showLock(int index, bool locked);
     void showBalance(int balance);

@@ -5,10 +5,10 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "names/SavedKeys.h"
 #include "menu/BoardRow.h"
 #include "menu/MainMenuScript.h"
 #include "menu/Ticker.h"
+#include "names/SavedKeys.h"
 #include "net/ConnectivityGate.h"
 #include "net/NetworkAPImanager.h"
 
@@ -141,8 +141,8 @@ void LeaderBoard::fillRow(engine::Object& row, BoardKind kind, int rank, const B
     setText(boardRowText(row, BoardRowPart::Score), entry.score);
     if (kind != BoardKind::Quorzy) return;
     setText(boardRowText(row, BoardRowPart::UserName), entry.username);
-    if (Ticker* ticker = Ticker::Instance; ticker && rank <= kTickerRanks &&
-                                           static_cast<std::size_t>(rank) <= ticker->fillerItems.size())
+    if (Ticker* ticker = Ticker::Instance;
+        ticker && rank <= kTickerRanks && static_cast<std::size_t>(rank) <= ticker->fillerItems.size())
         ticker->fillerItems[static_cast<std::size_t>(rank - 1)] = tickerLine(rank, entry);
 }
 

@@ -22,7 +22,7 @@ class UIText;
 namespace quorzy {
 
 class LeaderBoard : public engine::Component {
-  public:
+public:
     static inline LeaderBoard* Instance = nullptr;
     // The Quorzy board's endpoint asks for a hundred rows; a longer reply shows its first hundred.
     static constexpr std::size_t kMaxRows = 100;
@@ -30,12 +30,12 @@ class LeaderBoard : public engine::Component {
 
     // Scene values.
     engine::Template entryTemplate;
-    engine::Object* MegaContent = nullptr;   // its UIRect grows to hold the rows
+    engine::Object* MegaContent = nullptr; // its UIRect grows to hold the rows
     engine::Object* QuorzyContent = nullptr;
     engine::Object* loadingPanel = nullptr;
     std::string goldBadge, bronzeBadge, silverBadge, greenBadge; // ranks 1, 2, 3 and the rest
-    float rowSpacing = 48;                     // reference pixels from one row's top to the next
-    engine::UIText* myHighScoreText = nullptr; // set by the menu's leaderboard button
+    float rowSpacing = 48;                                       // reference pixels from one row's top to the next
+    engine::UIText* myHighScoreText = nullptr;                   // set by the menu's leaderboard button
 
     bool Internet = false;
 
@@ -52,7 +52,7 @@ class LeaderBoard : public engine::Component {
     // A refresh has started and nothing has come of it yet.
     bool awaitingAnswer() const { return awaiting_; }
 
-  private:
+private:
     void say(const std::string& line);
     void fillRow(engine::Object& row, BoardKind kind, int rank, const BoardEntry& entry);
     const std::string& badgeFor(int rank) const;

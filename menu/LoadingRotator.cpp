@@ -4,8 +4,6 @@
 
 namespace quorzy {
 
-void LoadingRotator::update(float) {
-    object().setRotation(object().rotation() + kDegreesPerFrame);
-}
+void LoadingRotator::update(float) { object().setRotation(object().rotation() + kDegreesPerFrame); }
 
 } // namespace quorzy

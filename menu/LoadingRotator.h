@@ -5,7 +5,7 @@
 namespace quorzy {
 
 class LoadingRotator : public engine::Component {
-  public:
+public:
     static constexpr float kDegreesPerFrame = -2;
     void update(float dt) override;
 };

@@ -69,7 +69,8 @@ engine::Sequence logOutSteps(engine::Component& host) {
 } // namespace
 
 engine::Sequence MainMenuScript::OnLogOut() {
-    return logOutSteps(NetworkAPImanager::instance ? static_cast<engine::Component&>(*NetworkAPImanager::instance) : *this);
+    return logOutSteps(NetworkAPImanager::instance ? static_cast<engine::Component&>(*NetworkAPImanager::instance)
+                                                   : *this);
 }
 
 void MainMenuScript::login() {
@@ -96,7 +97,8 @@ engine::Sequence MainMenuScript::LoginNow() {
         co_return;
     }
     if (prefs.getString(keys::kLoggedIn) != keys::kYes) {
-        api->Login(textOf(emailInput), textOf(passwordInput), whileAlive([this] { onLoginSuccess(); }), whileAlive([this] {
+        api->Login(textOf(emailInput), textOf(passwordInput), whileAlive([this] { onLoginSuccess(); }),
+                   whileAlive([this] {
                        loginBusy_ = false;
                        say("LOGIN ERROR");
                        hide(ticker);
@@ -256,9 +258,18 @@ void MainMenuScript::LoggedIn(bool loggedIn) {
 }
 
 void MainMenuScript::SignUp() { setPanel(MenuPanelId::RegisterationPanel, true); }
-void MainMenuScript::OnClick_OffLoginPanel() { click(); setPanel(MenuPanelId::loginPanel, false); }
-void MainMenuScript::OnClick_OffLoginaProfilePanel() { click(); setPanel(MenuPanelId::ProfilePanel, false); }
-void MainMenuScript::OnClick_OffLogOutAllSessionPanel() { click(); setPanel(MenuPanelId::AllSessionLogOutPanel, false); }
+void MainMenuScript::OnClick_OffLoginPanel() {
+    click();
+    setPanel(MenuPanelId::loginPanel, false);
+}
+void MainMenuScript::OnClick_OffLoginaProfilePanel() {
+    click();
+    setPanel(MenuPanelId::ProfilePanel, false);
+}
+void MainMenuScript::OnClick_OffLogOutAllSessionPanel() {
+    click();
+    setPanel(MenuPanelId::AllSessionLogOutPanel, false);
+}
 
 void MainMenuScript::OnClick_TryAgainCloseButton() {
     setPanel(MenuPanelId::TryAgainPanel, false);
@@ -267,6 +278,9 @@ void MainMenuScript::OnClick_TryAgainCloseButton() {
     click();
 }
 
-void MainMenuScript::OnClick_CloseRegisterationPanel() { click(); setPanel(MenuPanelId::RegisterationPanel, false); }
+void MainMenuScript::OnClick_CloseRegisterationPanel() {
+    click();
+    setPanel(MenuPanelId::RegisterationPanel, false);
+}
 
 } // namespace quorzy

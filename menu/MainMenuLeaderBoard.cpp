@@ -4,9 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
-#include "names/SavedKeys.h"
 #include "game/score/ScoreAddingManager.h"
 #include "menu/LeaderBoard.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -25,7 +25,8 @@ engine::Sequence MainMenuScript::CheckNFTNow() {
     co_await startConnectivityCheck(*this, [this](bool c) { CheckInternet(c); });
     hideInternetLoadingPanel();
     if (Internet && NetworkAPImanager::instance)
-        NetworkAPImanager::instance->GetNFT(whileAlive([this] { onNFTChecked(); }), whileAlive([this] { say("NFT ERROR"); }));
+        NetworkAPImanager::instance->GetNFT(whileAlive([this] { onNFTChecked(); }),
+                                            whileAlive([this] { say("NFT ERROR"); }));
     else
         setPanel(MenuPanelId::ErrorPanel, true);
 }

@@ -30,7 +30,8 @@ void MainMenuScript::onCreate() {
     Instance = this;
     MainMenuAccess::instance = this;
     for (std::size_t i = 0; i < panels.objects.size(); ++i)
-        if (!panels.objects[i]) say(std::string("MainMenuScript: panel ") + panelName(static_cast<MenuPanelId>(i)) + " is not set");
+        if (!panels.objects[i])
+            say(std::string("MainMenuScript: panel ") + panelName(static_cast<MenuPanelId>(i)) + " is not set");
 }
 
 void MainMenuScript::onDestroy() {
@@ -82,8 +83,10 @@ void MainMenuScript::update(float) {
     if (panelShown(MenuPanelId::loadingPanel) && loadingImage) loadingImage->localRotation -= 1;
     engine::Preferences& prefs = engine().prefs();
     if (engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex) {
-        const std::pair<engine::Object*, std::string_view> toggles[] = {
-            {music, keys::kMusicToggle}, {sound, keys::kSoundToggle}, {bloom, keys::kBloomToggle}, {motion, keys::kMotionToggle}};
+        const std::pair<engine::Object*, std::string_view> toggles[] = {{music, keys::kMusicToggle},
+                                                                        {sound, keys::kSoundToggle},
+                                                                        {bloom, keys::kBloomToggle},
+                                                                        {motion, keys::kMotionToggle}};
         for (auto [indicator, key] : toggles)
             if (indicator) indicator->setActive(prefs.getInt(key) == 0);
     }
@@ -183,14 +186,38 @@ void MainMenuScript::On_ClickHomeBtn() {
 
 // Panel buttons.
 
-void MainMenuScript::OnClick_SettingBtn() { click(); setPanel(MenuPanelId::settingPanel, true); }
-void MainMenuScript::OnClick_CloseSettingBtn() { click(); setPanel(MenuPanelId::settingPanel, false); }
-void MainMenuScript::OnClick_DashboardBtn() { click(); setPanel(MenuPanelId::DashboardPanel, true); }
-void MainMenuScript::OnClick_CloseDashboardBtn() { click(); setPanel(MenuPanelId::DashboardPanel, false); }
-void MainMenuScript::OnClick_CharacterButton() { setPanel(MenuPanelId::charactersPanel, true); click(); }
-void MainMenuScript::OnClick_CharacterCloseButton() { setPanel(MenuPanelId::charactersPanel, false); click(); }
-void MainMenuScript::OnClick_CloseLeaderBoard() { click(); setPanel(MenuPanelId::leaderBoardPanel, false); }
-void MainMenuScript::CloseLobbyPanel() { click(); setPanel(MenuPanelId::lobbyPanel, false); }
+void MainMenuScript::OnClick_SettingBtn() {
+    click();
+    setPanel(MenuPanelId::settingPanel, true);
+}
+void MainMenuScript::OnClick_CloseSettingBtn() {
+    click();
+    setPanel(MenuPanelId::settingPanel, false);
+}
+void MainMenuScript::OnClick_DashboardBtn() {
+    click();
+    setPanel(MenuPanelId::DashboardPanel, true);
+}
+void MainMenuScript::OnClick_CloseDashboardBtn() {
+    click();
+    setPanel(MenuPanelId::DashboardPanel, false);
+}
+void MainMenuScript::OnClick_CharacterButton() {
+    setPanel(MenuPanelId::charactersPanel, true);
+    click();
+}
+void MainMenuScript::OnClick_CharacterCloseButton() {
+    setPanel(MenuPanelId::charactersPanel, false);
+    click();
+}
+void MainMenuScript::OnClick_CloseLeaderBoard() {
+    click();
+    setPanel(MenuPanelId::leaderBoardPanel, false);
+}
+void MainMenuScript::CloseLobbyPanel() {
+    click();
+    setPanel(MenuPanelId::lobbyPanel, false);
+}
 
 void MainMenuScript::OnClick_CollabBtn() {
     if (engine().prefs().getString(keys::kLoggedIn) != keys::kYes) {
@@ -211,14 +238,9 @@ void MainMenuScript::OnClickExit() { engine().app().quit(); }
 
 void MainMenuScript::setPanelActive(Panel panel, bool active) {
     switch (panel) {
-    case Panel::RegisterationPanel:
-        registerBusy_ = false;
-        return setPanel(MenuPanelId::RegisterationPanel, active);
-    case Panel::TryAgainPanel:
-        registerBusy_ = false;
-        return setPanel(MenuPanelId::TryAgainPanel, active);
-    case Panel::alreadyActiveSessionPanel:
-        return setPanel(MenuPanelId::alreadyActiveSessionPanel, active);
+    case Panel::RegisterationPanel: registerBusy_ = false; return setPanel(MenuPanelId::RegisterationPanel, active);
+    case Panel::TryAgainPanel: registerBusy_ = false; return setPanel(MenuPanelId::TryAgainPanel, active);
+    case Panel::alreadyActiveSessionPanel: return setPanel(MenuPanelId::alreadyActiveSessionPanel, active);
     }
 }
 

@@ -22,7 +22,7 @@ class UIText;
 namespace quorzy {
 
 class MainMenuScript : public engine::Component, public MainMenuAccess {
-  public:
+public:
     static inline MainMenuScript* Instance = nullptr;
     // What the latest version reads until the backend answers.
     static constexpr const char* kInitialLatestBuild = "1.8.5";
@@ -123,7 +123,7 @@ class MainMenuScript : public engine::Component, public MainMenuAccess {
     engine::Sequence CheckNFTNow();
     engine::Sequence PlayAndEarnNow();
 
-  private:
+private:
     void click();
     void saveToggle(std::string_view key, int toggle);
     void CheckVersion();

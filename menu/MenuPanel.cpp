@@ -19,12 +19,27 @@ engine::UIInputField* firstField(const engine::Object& o) {
 } // namespace
 
 const char* panelName(MenuPanelId id) {
-    static constexpr const char* kNames[] = {
-        "LoginPanel",        "RegisterationPanel", "ForgotPasswordPanel", "ProfilePanel",
-        "AllSessionLogOutPanel", "DeleteAccountPanel", "AlreadyActiveSessionPanel", "NewUserRewardPanel", "TryAgainPanel",
-        "ErrorPanel",        "LoadingPanel",       "UpdateRequiredPanel", "NoNFTPanel",
-        "WebLoginPanel",     "WorldPanel",         "DashboardPanel",      "SettingPanel",
-        "CharactersPanel",   "LeaderBoardPanel",   "LobbyPanel",          "PolicyPanel"};
+    static constexpr const char* kNames[] = {"LoginPanel",
+                                             "RegisterationPanel",
+                                             "ForgotPasswordPanel",
+                                             "ProfilePanel",
+                                             "AllSessionLogOutPanel",
+                                             "DeleteAccountPanel",
+                                             "AlreadyActiveSessionPanel",
+                                             "NewUserRewardPanel",
+                                             "TryAgainPanel",
+                                             "ErrorPanel",
+                                             "LoadingPanel",
+                                             "UpdateRequiredPanel",
+                                             "NoNFTPanel",
+                                             "WebLoginPanel",
+                                             "WorldPanel",
+                                             "DashboardPanel",
+                                             "SettingPanel",
+                                             "CharactersPanel",
+                                             "LeaderBoardPanel",
+                                             "LobbyPanel",
+                                             "PolicyPanel"};
     static_assert(std::size(kNames) == static_cast<std::size_t>(MenuPanelId::Count), "a name per panel");
     return kNames[static_cast<std::size_t>(id)];
 }

@@ -47,7 +47,7 @@ struct MenuPanels {
 const char* panelName(MenuPanelId id);
 
 class MenuPanel : public engine::Component {
-  public:
+public:
     void onEnable() override;
 };
 

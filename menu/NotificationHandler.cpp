@@ -23,15 +23,11 @@ engine::RepeatingNotification questReminder() {
             .customData = ""};
 }
 
-engine::Notifications& notifications(engine::Component& c) {
-    return c.object().world().engine().notifications();
-}
+engine::Notifications& notifications(engine::Component& c) { return c.object().world().engine().notifications(); }
 
 } // namespace
 
-void NotificationHandler::onFirstActive() {
-    notifications(*this).initialise();
-}
+void NotificationHandler::onFirstActive() { notifications(*this).initialise(); }
 
 void NotificationHandler::onFocus(bool focused) {
     if (focused) {

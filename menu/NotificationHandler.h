@@ -6,7 +6,7 @@
 namespace quorzy {
 
 class NotificationHandler : public engine::Component {
-  public:
+public:
     // A reminder has been scheduled since the game last came to the foreground.
     bool notificationSent = false;
 

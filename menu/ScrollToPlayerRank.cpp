@@ -8,8 +8,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIScrollView.h"
-#include "names/SavedKeys.h"
 #include "menu/BoardRow.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 #include <cmath>

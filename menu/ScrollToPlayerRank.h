@@ -17,7 +17,7 @@ class UIText;
 namespace quorzy {
 
 class ScrollToPlayerRank : public engine::Component {
-  public:
+public:
     // Scene values.
     engine::UIScrollView* scrollRect = nullptr;
     engine::UIRect* content = nullptr; // the rows' parent: the Quorzy board, whose rows carry user names
@@ -36,7 +36,7 @@ class ScrollToPlayerRank : public engine::Component {
     engine::Sequence SmoothScroll(float targetNormalizedPosition);
     engine::Sequence DelayedScrollToPlayer();
 
-  private:
+private:
     engine::SequenceHandle scrolling_;
 };
 

@@ -10,7 +10,7 @@ class PostProcessProfile;
 namespace quorzy {
 
 class SettingPanel : public engine::Component {
-  public:
+public:
     // The profile of the PostProcessVolume on this object, taken when it first becomes active.
     engine::PostProcessProfile* profile = nullptr;
 

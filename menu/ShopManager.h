@@ -14,7 +14,7 @@ class UIText;
 namespace quorzy {
 
 class ShopManager : public engine::Component {
-  public:
+public:
     static inline ShopManager* instance = nullptr;
 
     // Preferences that replace the links' defaults; the link opener takes only http and https links.
@@ -25,9 +25,7 @@ class ShopManager : public engine::Component {
     engine::UIText* peanuts = nullptr;
     std::string privacyPolicyLink, termsAndConditionLink;
 
-    void requireReferences(engine::RequiredReferences& need) const override {
-        need("peanuts", peanuts);
-    }
+    void requireReferences(engine::RequiredReferences& need) const override { need("peanuts", peanuts); }
     void onCreate() override;
     void onDestroy() override;
     // Each opening shows the balance as it is now.

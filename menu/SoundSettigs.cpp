@@ -9,9 +9,7 @@ namespace quorzy {
 
 namespace {
 // 1 means off; any other value, and a missing one, means on.
-bool switchedOff(engine::Preferences& prefs, std::string_view key) {
-    return prefs.getInt(key, 0) == 1;
-}
+bool switchedOff(engine::Preferences& prefs, std::string_view key) { return prefs.getInt(key, 0) == 1; }
 } // namespace
 
 void SoundSettigs::onFirstActive() {
@@ -26,13 +24,9 @@ engine::Sequence SoundSettigs::ChangeGameplayMusic() {
 }
 
 // Also when enabled: a music source that starts playing on enable is silenced before it is heard.
-void SoundSettigs::onEnable() {
-    applySettings();
-}
+void SoundSettigs::onEnable() { applySettings(); }
 
-void SoundSettigs::update(float) {
-    applySettings();
-}
+void SoundSettigs::update(float) { applySettings(); }
 
 void SoundSettigs::applySettings() {
     auto* source = object().getComponent<engine::AudioSource>();

@@ -8,7 +8,7 @@
 namespace quorzy {
 
 class SoundSettigs : public engine::Component {
-  public:
+public:
     // Scene values.
     bool BG = false;                               // this source plays music
     bool SFx = false;                              // this source plays sound effects
@@ -22,7 +22,7 @@ class SoundSettigs : public engine::Component {
     void onFirstActive() override;
     void update(float dt) override;
 
-  private:
+private:
     void applySettings();
     engine::Sequence ChangeGameplayMusic();
 };

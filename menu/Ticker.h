@@ -14,14 +14,14 @@
 namespace quorzy {
 
 class Ticker : public engine::Component {
-  public:
+public:
     static inline Ticker* Instance = nullptr;
     static constexpr float kMinItemDuration = 1, kMaxItemDuration = 5000;
 
     // Scene values.
     engine::Template tickerItemsTemplate; // its root carries a TickerItems and a UIRect
-    float itemDuration = 10;               // seconds an item takes to travel the strip's width
-    std::vector<std::string> fillerItems;  // at least ten: the leaderboard writes lines 0 to 9
+    float itemDuration = 10;              // seconds an item takes to travel the strip's width
+    std::vector<std::string> fillerItems; // at least ten: the leaderboard writes lines 0 to 9
 
     float width = 0;
     float pixelPerSecond = 0;
@@ -39,7 +39,7 @@ class Ticker : public engine::Component {
     // The parts a line shows.
     static TickerText partsOf(std::string_view line);
 
-  private:
+private:
     bool currentGone() const;
     std::weak_ptr<const bool> currentAlive_;
     float frameTime_ = 0; // this frame's time, to place an item added in update() against the one before

@@ -30,7 +30,8 @@ void TickerItems::Initialize(float width, float speed, const TickerText& message
         if (!text) continue;
         text->text = message[i];
         auto* slot = text->object().getComponent<engine::UIRect>();
-        const float w = static_cast<float>(engine::utf8::codePointCount(message[i])) * static_cast<float>(text->fontSize) * glyphWidth;
+        const float w = static_cast<float>(engine::utf8::codePointCount(message[i])) *
+                        static_cast<float>(text->fontSize) * glyphWidth;
         if (slot) {
             slot->offset.x = x;
             slot->size.x = w;

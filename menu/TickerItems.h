@@ -21,7 +21,7 @@ namespace quorzy {
 using TickerText = std::array<std::string, 3>;
 
 class TickerItems : public engine::Component {
-  public:
+public:
     // Scene values: the part texts, left to right, and how wide a character is taken to be (a fraction of
     // the font size) and the room kept after the last part.
     std::array<engine::UIText*, 3> parts{};
@@ -44,7 +44,7 @@ class TickerItems : public engine::Component {
     // False once the item has gone, for whoever keeps a pointer to it.
     std::weak_ptr<const bool> aliveFlag() const { return alive_; }
 
-  private:
+private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::uint64_t movedInFrame_ = 0;
     bool moved_ = false;

@@ -5,8 +5,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Modes.h"
-#include "names/SavedKeys.h"
 #include "multiplayer/NetworkRunnerController.h"
+#include "names/SavedKeys.h"
 #include "names/Scenes.h"
 
 namespace quorzy {

@@ -7,9 +7,9 @@
 #include "engine/ui/UIInputField.h"
 #include "game/Modes.h"
 #include "game/ObjectTests.h"
-#include "names/SavedKeys.h"
 #include "menu/MainMenuScript.h"
 #include "multiplayer/NetworkRunnerController.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 
@@ -49,8 +49,10 @@ void LobbyController::onDestroy() {
 }
 
 void LobbyController::hideLobby() {
-    if (MainMenuScript::Instance) MainMenuScript::Instance->setPanel(MenuPanelId::lobbyPanel, false);
-    else object().setActive(false);
+    if (MainMenuScript::Instance)
+        MainMenuScript::Instance->setPanel(MenuPanelId::lobbyPanel, false);
+    else
+        object().setActive(false);
 }
 
 void CreateNickNamePanel::ChallengeBtn() {
@@ -88,7 +90,8 @@ void MiddleSectionPanel::CreateRoom(net::GameMode mode, const std::string& field
 
 void MiddleSectionPanel::JoinRandomRoom() {
     engine().log().line("-----JoinRandomRoom----");
-    if (NetworkRunnerController::instance) NetworkRunnerController::instance->GameStart(net::GameMode::AutoHostOrClient, "");
+    if (NetworkRunnerController::instance)
+        NetworkRunnerController::instance->GameStart(net::GameMode::AutoHostOrClient, "");
 }
 
 } // namespace quorzy

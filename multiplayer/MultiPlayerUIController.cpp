@@ -5,8 +5,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
-#include "names/SavedKeys.h"
 #include "multiplayer/NetworkCharacter.h"
+#include "names/SavedKeys.h"
 
 namespace quorzy {
 

@@ -25,7 +25,7 @@ public:
     engine::Object* heartsParent = nullptr;
     engine::Object* player = nullptr; // the local player's object
     std::vector<engine::Object*> hearts;
-    std::vector<engine::Object*> deathGUI; // 0: Companion, 1: every other mode
+    std::vector<engine::Object*> deathGUI;     // 0: Companion, 1: every other mode
     std::vector<engine::Object*> otherPlayers; // shadow slots by player id
     std::vector<std::string> charactersSprites;
     engine::Object* cam = nullptr;
@@ -33,7 +33,7 @@ public:
     engine::UIButton* CompanionHomeBtn = nullptr;
     engine::UIButton* ChallengeHomeBtn = nullptr;
     engine::UIText* respawnText = nullptr;
-    std::vector<engine::UIText*> playerName;  // Challenge results by player id
+    std::vector<engine::UIText*> playerName; // Challenge results by player id
     std::vector<engine::UIText*> playerScore;
 
     void onCreate() override;

@@ -11,14 +11,14 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "game/GameStateManager.h"
-#include "game/MultiplayerLink.h"
 #include "game/Modes.h"
+#include "game/MultiplayerLink.h"
 #include "game/ObjectTests.h"
-#include "names/SavedKeys.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "multiplayer/MultiPlayerUIController.h"
 #include "multiplayer/NetworkRunnerController.h"
+#include "names/SavedKeys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,7 +57,8 @@ NetworkCharacter::NetworkCharacter(std::string_view defaultCharacter)
         playerName = p.name;
         myScore = p.score;
     });
-    handleRpc(rpcs::UpdatePlayerDeath, [this](const net::wire::PlayerDeath& p, net::RpcInfo) { myPlayerDeadState = p.isDead; });
+    handleRpc(rpcs::UpdatePlayerDeath,
+              [this](const net::wire::PlayerDeath& p, net::RpcInfo) { myPlayerDeadState = p.isDead; });
 }
 
 void NetworkCharacter::onCreate() {
@@ -185,8 +186,10 @@ void NetworkCharacter::SyncSameScore() {
     myScore = std::max(myScore, scores->myMultiplayerScore);
     myplayerObject = multiplayer::localPlayer();
     forEachOther([&](net::PlayerRef, NetworkCharacter& other) {
-        if (other.myScore < myScore) other.sendRpc(rpcs::UpdatePlayerScore, {myScore});
-        else sendRpc(rpcs::UpdatePlayerScore, {other.myScore});
+        if (other.myScore < myScore)
+            other.sendRpc(rpcs::UpdatePlayerScore, {myScore});
+        else
+            sendRpc(rpcs::UpdatePlayerScore, {other.myScore});
     });
     if (scores->myScoreText) {
         scores->myScoreText->text = std::to_string(myScore);
@@ -238,7 +241,8 @@ void NetworkCharacter::ShadowPlayers() {
     myplayerObject = multiplayer::localPlayer();
     const int me = session->localPlayer().id;
     forEachOther([&](net::PlayerRef player, NetworkCharacter& other) {
-        engine().log().line(std::to_string(me) + " is my player id " + std::to_string(player.id) + " is other player id ");
+        engine().log().line(std::to_string(me) + " is my player id " + std::to_string(player.id) +
+                            " is other player id ");
         engine::Object* slot = at(ui->otherPlayers, player.id);
         setShown(slot, !other.myPlayerDeadState);
         engine::SpriteRenderer* shown = shadowSprite(slot);

@@ -10,12 +10,12 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
-#include "names/SavedKeys.h"
-#include "names/Tags.h"
 #include "menu/MainMenuScript.h"
 #include "multiplayer/NetworkCharacter.h"
-#include "names/Scenes.h"
 #include "multiplayer/SessionServer.h"
+#include "names/SavedKeys.h"
+#include "names/Scenes.h"
+#include "names/Tags.h"
 
 namespace quorzy {
 
@@ -59,7 +59,8 @@ void NetworkRunnerController::installLinks() {
 
 void NetworkRunnerController::update(float) {
     // A game that has come back to the menu (its Home or back button, or the end of the session) ends here.
-    if (gameStart && engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex && !engine().scenes().loadPending()) {
+    if (gameStart && engine().scenes().activeIndex() == scenes::kMainMenu.buildIndex &&
+        !engine().scenes().loadPending()) {
         ShutDownRunner();
         multiplayer = false;
         gameStart = false;

@@ -11,10 +11,10 @@ namespace quorzy {
 
 class ShadowPlayersMovement : public engine::Component {
 public:
-    float flapStrength = 5;    // units/s given by each flap
-    float gravity = -9.8f;     // units/s^2
-    float maxFlapHeight = 1;   // units
-    float flapInterval = 1;    // s between flaps
+    float flapStrength = 5;  // units/s given by each flap
+    float gravity = -9.8f;   // units/s^2
+    float maxFlapHeight = 1; // units
+    float flapInterval = 1;  // s between flaps
     float verticalVelocity = 0;
     float currentHeight = 0;
     float timeSinceLastFlap = 0;

@@ -15,8 +15,7 @@ void setLoadingPanelActive(bool active) {
 
 } // namespace
 
-engine::SequenceHandle startConnectivityCheck(engine::Component& caller,
-                                              std::function<void(bool)> CheckInternet) {
+engine::SequenceHandle startConnectivityCheck(engine::Component& caller, std::function<void(bool)> CheckInternet) {
     if (!InternetChecker::instance) {
         if (CheckInternet) CheckInternet(false);
         return {};
@@ -25,8 +24,6 @@ engine::SequenceHandle startConnectivityCheck(engine::Component& caller,
     return caller.startSequence(InternetChecker::instance->CheckInternetConnection(std::move(CheckInternet)));
 }
 
-void hideInternetLoadingPanel() {
-    setLoadingPanelActive(false);
-}
+void hideInternetLoadingPanel() { setLoadingPanelActive(false); }
 
 } // namespace quorzy

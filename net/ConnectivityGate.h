@@ -15,8 +15,7 @@ namespace quorzy {
 
 // Shows InternetChecker::instance's loading panel and starts its check on `caller`; await the handle.
 // Without a checker in the scene the answer is false at once.
-engine::SequenceHandle startConnectivityCheck(engine::Component& caller,
-                                              std::function<void(bool)> CheckInternet);
+engine::SequenceHandle startConnectivityCheck(engine::Component& caller, std::function<void(bool)> CheckInternet);
 
 void hideInternetLoadingPanel();
 

@@ -9,8 +9,8 @@ namespace quorzy::net {
 
 struct Endpoints {
     std::string loginURL, AuthURL, UpdateDataURL, GetVersionURL, NFT_URL, HighScore_URL, updateScore_URL,
-        HighScoreQuorzy_URL, updateScoreQuorzy_URL, DeleteAcc_URL, LogoutAcc_URL, AllSessionLogoutAcc_URL,
-        Register_URL, ForgotPass_URL;
+        HighScoreQuorzy_URL, updateScoreQuorzy_URL, DeleteAcc_URL, LogoutAcc_URL, AllSessionLogoutAcc_URL, Register_URL,
+        ForgotPass_URL;
 };
 
 Endpoints endpointsFor(std::string_view serverURL);

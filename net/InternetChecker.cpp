@@ -22,17 +22,11 @@ engine::Sequence probe(engine::Engine& engine, std::string url, std::function<vo
 
 } // namespace
 
-std::string InternetChecker::HighScore_URL() {
-    return net::endpointsFor(serverURL).HighScore_URL;
-}
+std::string InternetChecker::HighScore_URL() { return net::endpointsFor(serverURL).HighScore_URL; }
 
-void InternetChecker::onCreate() {
-    instance = this;
-}
+void InternetChecker::onCreate() { instance = this; }
 
-void InternetChecker::onDestroy() {
-    engine::releaseInstance(instance, *this);
-}
+void InternetChecker::onDestroy() { engine::releaseInstance(instance, *this); }
 
 engine::Sequence InternetChecker::CheckInternetConnection(std::function<void(bool)> callback) {
     return probe(engine(), HighScore_URL(), std::move(callback));

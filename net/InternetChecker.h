@@ -15,7 +15,7 @@ class Object;
 namespace quorzy {
 
 class InternetChecker : public engine::Component {
-  public:
+public:
     static inline InternetChecker* instance = nullptr;
     static inline std::string& serverURL = net::serverURL;
     static std::string HighScore_URL();

@@ -8,7 +8,7 @@
 namespace quorzy {
 
 class MainMenuAccess {
-  public:
+public:
     static inline MainMenuAccess* instance = nullptr;
 
     enum class Panel { RegisterationPanel, TryAgainPanel, alreadyActiveSessionPanel };

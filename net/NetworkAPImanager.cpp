@@ -28,17 +28,11 @@ template <class F, class... A> void call(const F& callback, A&&... args) {
 
 } // namespace
 
-void NetworkAPImanager::onCreate() {
-    engine::keepOneInstance(instance, *this);
-}
+void NetworkAPImanager::onCreate() { engine::keepOneInstance(instance, *this); }
 
-void NetworkAPImanager::onDestroy() {
-    engine::releaseInstance(instance, *this);
-}
+void NetworkAPImanager::onDestroy() { engine::releaseInstance(instance, *this); }
 
-void NetworkAPImanager::say(std::string_view line) {
-    engine().log().line(maskSecrets(line, {MyToken}));
-}
+void NetworkAPImanager::say(std::string_view line) { engine().log().line(maskSecrets(line, {MyToken})); }
 
 void NetworkAPImanager::sayRead(const ReplyValue& value, std::string_view suffix) {
     if (!value.failed()) say(value.text() + std::string(suffix));
@@ -51,19 +45,16 @@ OnFail NetworkAPImanager::logAndFail(std::string line, Callback OnError) {
     };
 }
 
-std::string NetworkAPImanager::savedToken() {
-    return engine().credentials().get(credentials::kToken);
-}
+std::string NetworkAPImanager::savedToken() { return engine().credentials().get(credentials::kToken); }
 
-void NetworkAPImanager::send(std::string url, RequestMethod method, std::optional<RequestData> body,
-                             std::string token, OnText onSuccess, OnFail onFail) {
+void NetworkAPImanager::send(std::string url, RequestMethod method, std::optional<RequestData> body, std::string token,
+                             OnText onSuccess, OnFail onFail) {
     WebRequest(*this, std::move(body), std::move(url), std::move(token), method, EncodeMethod::JSON,
                std::move(onSuccess), std::move(onFail));
 }
 
 void NetworkAPImanager::Login(std::string email, std::string password, Callback OnDone, Callback OnError) {
-    RequestData body{
-        {"email", std::move(email)}, {"password", std::move(password)}, {"isNewBuild", isNewBuild}};
+    RequestData body{{"email", std::move(email)}, {"password", std::move(password)}, {"isNewBuild", isNewBuild}};
     send(
         urls().loginURL, RequestMethod::POST, std::move(body), "",
         [this, OnDone](const std::string& reply) { onLoginReply(reply, OnDone); },
@@ -103,8 +94,7 @@ void NetworkAPImanager::onLoginReply(const std::string& body, const Callback& On
 
 void NetworkAPImanager::Auth(Callback OnDone, Callback OnError) {
     send(
-        urls().AuthURL, RequestMethod::GET, std::nullopt, MyToken,
-        [OnDone](const std::string&) { call(OnDone); },
+        urls().AuthURL, RequestMethod::GET, std::nullopt, MyToken, [OnDone](const std::string&) { call(OnDone); },
         [this, OnError](const std::string& error, RequestOutcome) {
             const ReplyValue root = ReplyValue::read(error);
             sayRead(root["errors"]["msg"]);
@@ -122,8 +112,7 @@ void NetworkAPImanager::Auth(Callback OnDone, Callback OnError) {
 }
 
 void NetworkAPImanager::register_(std::string email, std::string password, std::string username) {
-    RequestData body{
-        {"email", std::move(email)}, {"password", std::move(password)}, {"username", std::move(username)}};
+    RequestData body{{"email", std::move(email)}, {"password", std::move(password)}, {"username", std::move(username)}};
     send(
         urls().Register_URL, RequestMethod::POST, std::move(body), "",
         [](const std::string&) { setPanel(Panel::RegisterationPanel, false); },
@@ -167,8 +156,7 @@ void NetworkAPImanager::LogOut(Callback OnDone, Callback OnError) {
         logAndFail(" not success", std::move(OnError)));
 }
 
-void NetworkAPImanager::LogOutAllSession(std::string email, std::string password, Callback OnDone,
-                                         Callback OnError) {
+void NetworkAPImanager::LogOutAllSession(std::string email, std::string password, Callback OnDone, Callback OnError) {
     RequestData body{{"email", std::move(email)}, {"password", std::move(password)}};
     send(
         urls().AllSessionLogoutAcc_URL, RequestMethod::POST, std::move(body), "",
@@ -215,9 +203,7 @@ engine::Sequence postRequest(engine::Engine& engine, std::string url, std::strin
 
 } // namespace
 
-void NetworkAPImanager::deleteAccount() {
-    startSequence(postRequest(engine(), urls().DeleteAcc_URL, savedToken()));
-}
+void NetworkAPImanager::deleteAccount() { startSequence(postRequest(engine(), urls().DeleteAcc_URL, savedToken())); }
 
 void NetworkAPImanager::GetNFT(Callback OnDone, Callback OnError) {
     MyToken = savedToken();
@@ -257,8 +243,7 @@ void NetworkAPImanager::GetLeaderboardQuorzy(TextCallback OnDone, Callback OnErr
     getLeaderboard(urls().HighScoreQuorzy_URL, std::move(OnDone), std::move(OnError));
 }
 
-void NetworkAPImanager::updateScore(std::string url, std::string member, int score, Callback OnDone,
-                                    Callback OnError) {
+void NetworkAPImanager::updateScore(std::string url, std::string member, int score, Callback OnDone, Callback OnError) {
     MyToken = savedToken();
     send(
         std::move(url), RequestMethod::POST, RequestData{{std::move(member), std::int64_t{score}}}, MyToken,
@@ -277,15 +262,14 @@ void NetworkAPImanager::UpdateScore(int score, Callback OnDone, Callback OnError
 }
 
 void NetworkAPImanager::UpdateScoreQuorzy(int score, Callback OnDone, Callback OnError) {
-    updateScore(urls().updateScoreQuorzy_URL, "highest_score_quorzy", score, std::move(OnDone),
-                std::move(OnError));
+    updateScore(urls().updateScoreQuorzy_URL, "highest_score_quorzy", score, std::move(OnDone), std::move(OnError));
 }
 
 void NetworkAPImanager::UpdateDataAPI(int Value, std::string Name, Callback OnDone, Callback OnError) {
     say(Name + " " + std::to_string(Value) + " Update data success");
     send(
-        urls().UpdateDataURL, RequestMethod::POST, RequestData{{std::move(Name), std::int64_t{Value}}},
-        MyToken, [OnDone](const std::string&) { call(OnDone); },
+        urls().UpdateDataURL, RequestMethod::POST, RequestData{{std::move(Name), std::int64_t{Value}}}, MyToken,
+        [OnDone](const std::string&) { call(OnDone); },
         [this, OnError](const std::string& error, RequestOutcome) {
             sayRead(ReplyValue::read(error)["errors"]["msg"]);
             call(OnError);
@@ -294,8 +278,7 @@ void NetworkAPImanager::UpdateDataAPI(int Value, std::string Name, Callback OnDo
 }
 
 void NetworkAPImanager::UpdateData(std::string Name, int Value) {
-    UpdateDataAPI(Value, Name,
-                  [this, Value, Name] { say(std::to_string(Value) + " " + Name + " send in API"); }, {});
+    UpdateDataAPI(Value, Name, [this, Value, Name] { say(std::to_string(Value) + " " + Name + " send in API"); }, {});
 }
 
 void NetworkAPImanager::GetVersionAPI(TextCallback OnDone, Callback OnError) {

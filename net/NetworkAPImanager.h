@@ -17,7 +17,7 @@ namespace quorzy {
 class ReplyValue;
 
 class NetworkAPImanager : public engine::Component {
-  public:
+public:
     using Callback = std::function<void()>;
     using TextCallback = std::function<void(const std::string&)>;
 
@@ -54,7 +54,7 @@ class NetworkAPImanager : public engine::Component {
     void UpdateData(std::string Name, int Value);
     void GetVersionAPI(TextCallback OnDone, Callback OnError);
 
-  private:
+private:
     void send(std::string url, RequestMethod method, std::optional<RequestData> body, std::string token,
               OnText onSuccess, OnFail onFail);
     void getLeaderboard(std::string url, TextCallback OnDone, Callback OnError);

@@ -17,8 +17,7 @@ int clampedInt(double value) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -31,9 +30,7 @@ ReplyValue ReplyValue::read(std::string_view body) {
     return {Kind::Text, text, nullptr, *text};
 }
 
-bool ReplyValue::isContainer() const {
-    return kind_ == Kind::Json && (node_->is_object() || node_->is_array());
-}
+bool ReplyValue::isContainer() const { return kind_ == Kind::Json && (node_->is_object() || node_->is_array()); }
 
 ReplyValue ReplyValue::operator[](std::string_view name) const {
     if (kind_ == Kind::Missing || kind_ == Kind::Failed) return *this;

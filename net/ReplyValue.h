@@ -12,7 +12,7 @@
 namespace quorzy {
 
 class ReplyValue {
-  public:
+public:
     static ReplyValue read(std::string_view body);
 
     ReplyValue operator[](std::string_view name) const;
@@ -31,14 +31,11 @@ class ReplyValue {
     // A number, or text holding a number, truncated toward zero and held to the int range; else 0.
     int integer() const;
 
-  private:
+private:
     enum class Kind { Json, Text, Missing, Failed };
-    ReplyValue(Kind kind, std::shared_ptr<const void> owner, const nlohmann::json* node,
-               std::string_view text)
+    ReplyValue(Kind kind, std::shared_ptr<const void> owner, const nlohmann::json* node, std::string_view text)
         : kind_(kind), owner_(std::move(owner)), node_(node), text_(text) {}
-    ReplyValue with(Kind kind, const nlohmann::json* node = nullptr) const {
-        return {kind, owner_, node, {}};
-    }
+    ReplyValue with(Kind kind, const nlohmann::json* node = nullptr) const { return {kind, owner_, node, {}}; }
 
     Kind kind_;
     std::shared_ptr<const void> owner_; // keeps the parsed document or the body text alive

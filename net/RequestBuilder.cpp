@@ -6,8 +6,7 @@ namespace {
 
 std::string urlEncodedFields(const RequestData& data) {
     std::string text;
-    for (const Field& field : data)
-        text += percentEncode(field.name) + "=" + percentEncode(textOf(field.value)) + "&";
+    for (const Field& field : data) text += percentEncode(field.name) + "=" + percentEncode(textOf(field.value)) + "&";
     if (!text.empty()) text.pop_back();
     return text;
 }
@@ -15,8 +14,7 @@ std::string urlEncodedFields(const RequestData& data) {
 } // namespace
 
 std::optional<engine::HttpRequest> buildRequest(const std::optional<RequestData>& data, std::string url,
-                                                const std::string& token, RequestMethod method,
-                                                EncodeMethod encode) {
+                                                const std::string& token, RequestMethod method, EncodeMethod encode) {
     engine::HttpRequest request;
     request.url = std::move(url);
     if (method == RequestMethod::GET) {

@@ -12,8 +12,7 @@ template <class... F> Overload(F...) -> Overload<F...>;
 std::string textOf(const FieldValue& value) {
     return std::visit(Overload{[](std::nullptr_t) { return std::string(); },
                                [](bool b) { return std::string(b ? "True" : "False"); },
-                               [](std::int64_t n) { return std::to_string(n); },
-                               [](const std::string& s) { return s; },
+                               [](std::int64_t n) { return std::to_string(n); }, [](const std::string& s) { return s; },
                                [](const engine::FormSection& s) { return s.data; }},
                       value);
 }

@@ -22,14 +22,12 @@ std::size_t literalEnd(std::string_view text, std::size_t open) {
 
 bool namesSecret(std::string_view key) {
     std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower.find("token") != std::string::npos || lower.find("password") != std::string::npos;
 }
 
 std::size_t skipBlanks(std::string_view text, std::size_t i) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     return i;
 }
 
@@ -64,8 +62,7 @@ std::string maskSecrets(std::string_view text, std::initializer_list<std::string
     std::string masked = maskSecretMembers(text);
     for (const std::string_view secret : knownSecrets) {
         if (secret.empty()) continue;
-        for (std::size_t at = masked.find(secret); at != std::string::npos;
-             at = masked.find(secret, at + kMask.size()))
+        for (std::size_t at = masked.find(secret); at != std::string::npos; at = masked.find(secret, at + kMask.size()))
             masked.replace(at, secret.size(), kMask);
     }
     return masked;

@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kNoNetwork = "Internet not connected";
 
 engine::Sequence ToSendWebRequest(engine::WebClient& web, std::optional<RequestData> data, std::string url,
-                                  std::string token, RequestMethod method, EncodeMethod encode,
-                                  OnText onSuccess, OnFail onFail) {
+                                  std::string token, RequestMethod method, EncodeMethod encode, OnText onSuccess,
+                                  OnFail onFail) {
     if (!web.networkReachable(url)) {
         if (onFail) onFail(kNoNetwork, RequestOutcome::ConnectionError);
         co_return;
@@ -30,8 +30,7 @@ engine::Sequence ToSendWebRequest(engine::WebClient& web, std::optional<RequestD
     }
 }
 
-engine::Sequence ToSendTextureWebRequest(engine::WebClient& web, std::string url, OnImage onSuccess,
-                                         OnFail onFail) {
+engine::Sequence ToSendTextureWebRequest(engine::WebClient& web, std::string url, OnImage onSuccess, OnFail onFail) {
     if (!web.networkReachable(url)) {
         if (onFail) onFail(kNoNetwork, RequestOutcome::ConnectionError);
         co_return;
@@ -54,24 +53,21 @@ engine::Sequence ToSendTextureWebRequest(engine::WebClient& web, std::string url
 
 } // namespace
 
-WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url,
-                       std::string token, RequestMethod method, EncodeMethod encode, OnText onSuccess,
-                       OnFail onFail)
-    : sequence(host.startSequence(ToSendWebRequest(host.engine().web(), std::move(data), std::move(url),
-                                                   std::move(token), method, encode, std::move(onSuccess),
-                                                   std::move(onFail)))) {}
-
-WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url,
+WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, std::string token,
                        RequestMethod method, EncodeMethod encode, OnText onSuccess, OnFail onFail)
+    : sequence(
+          host.startSequence(ToSendWebRequest(host.engine().web(), std::move(data), std::move(url), std::move(token),
+                                              method, encode, std::move(onSuccess), std::move(onFail)))) {}
+
+WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, RequestMethod method,
+                       EncodeMethod encode, OnText onSuccess, OnFail onFail)
     : WebRequest(host, std::move(data), std::move(url), std::string(), method, encode, std::move(onSuccess),
                  std::move(onFail)) {}
 
 WebRequest::WebRequest(engine::Component& host, std::string url, OnImage onSuccess, OnFail onFail)
-    : sequence(host.startSequence(ToSendTextureWebRequest(host.engine().web(), std::move(url),
-                                                          std::move(onSuccess), std::move(onFail)))) {}
+    : sequence(host.startSequence(
+          ToSendTextureWebRequest(host.engine().web(), std::move(url), std::move(onSuccess), std::move(onFail)))) {}
 
-void WebRequest::Stop(engine::Component& /*host: the sequence knows its runner*/) {
-    sequence.stop();
-}
+void WebRequest::Stop(engine::Component& /*host: the sequence knows its runner*/) { sequence.stop(); }
 
 } // namespace quorzy

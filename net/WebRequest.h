@@ -36,14 +36,14 @@ using OnImage = std::function<void(const WebImage&)>;
 using OnFail = std::function<void(const std::string& error, RequestOutcome outcome)>;
 
 class WebRequest {
-  public:
+public:
     // The sequence started on the host; empty when none was started.
     engine::SequenceHandle sequence;
 
     WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, std::string token,
                RequestMethod method, EncodeMethod encode, OnText onSuccess, OnFail onFail);
-    WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url,
-               RequestMethod method, EncodeMethod encode, OnText onSuccess, OnFail onFail);
+    WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, RequestMethod method,
+               EncodeMethod encode, OnText onSuccess, OnFail onFail);
     // Downloads an image.
     WebRequest(engine::Component& host, std::string url, OnImage onSuccess, OnFail onFail);
 
@@ -54,7 +54,6 @@ class WebRequest {
 // The platform request for `data` sent to `url` by `method` and `encode`, with "x-auth-token" when
 // `token` is not empty. Empty when a FORM field is not a form section.
 std::optional<engine::HttpRequest> buildRequest(const std::optional<RequestData>& data, std::string url,
-                                                const std::string& token, RequestMethod method,
-                                                EncodeMethod encode);
+                                                const std::string& token, RequestMethod method, EncodeMethod encode);
 
 } // namespace quorzy

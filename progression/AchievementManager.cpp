@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "game/ProgressReport.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ProgressReport.h"
 #include "game/ZerazuScript.h"
 #include "names/Scenes.h"
 #include "progression/AchievementListView.h"
@@ -15,7 +15,10 @@
 namespace quorzy {
 
 void AchievementManager::onCreate() {
-    if (engine::keepOneInstance(Instance, *this)) progress::achievementSink = [this](const std::string& name, int progress) { UpdateAchievement(name, progress); };
+    if (engine::keepOneInstance(Instance, *this))
+        progress::achievementSink = [this](const std::string& name, int progress) {
+            UpdateAchievement(name, progress);
+        };
 }
 
 void AchievementManager::onDestroy() {

@@ -33,8 +33,8 @@ std::optional<Mission> missionFromJson(std::string_view text) {
     const auto completed = json.find("completed");
     const auto required = wholeNumber(json, "requiredActions");
     const auto progress = wholeNumber(json, "currentProgress");
-    if (name == json.end() || !name->is_string() || completed == json.end() || !completed->is_boolean() ||
-        !required || !progress || *progress < 0)
+    if (name == json.end() || !name->is_string() || completed == json.end() || !completed->is_boolean() || !required ||
+        !progress || *progress < 0)
         return std::nullopt;
     return Mission{name->get<std::string>(), *required, *progress, completed->get<bool>()};
 }

@@ -3,11 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "game/ProgressReport.h"
 #include "engine/platform/Preferences.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/WallClock.h"
+#include "game/ProgressReport.h"
 #include "game/ZerazuScript.h"
 #include "names/SavedKeys.h"
 #include "progression/MissionListView.h"
@@ -18,7 +18,8 @@
 namespace quorzy {
 
 void MissionManager::onCreate() {
-    if (engine::keepOneInstance(Instance, *this)) progress::missionSink = [this](const std::string& name) { UpdateMissionProgress(name); };
+    if (engine::keepOneInstance(Instance, *this))
+        progress::missionSink = [this](const std::string& name) { UpdateMissionProgress(name); };
 }
 
 void MissionManager::onDestroy() {
@@ -162,8 +163,8 @@ void MissionManager::DisplayMissions() {
 void MissionManager::UpdateMissionUI(int index) {
     if (!MissionListView::current || !validSlot(index)) return;
     const Mission& m = dailyMissions[static_cast<std::size_t>(index)];
-    const std::string text = m.missionName + " (" + std::to_string(m.currentProgress) + "/" +
-                             std::to_string(m.requiredActions) + ")";
+    const std::string text =
+        m.missionName + " (" + std::to_string(m.currentProgress) + "/" + std::to_string(m.requiredActions) + ")";
     MissionListView::current->showSlot(static_cast<std::size_t>(index), text,
                                        m.completed ? completedSprite : incompleteSprite);
 }

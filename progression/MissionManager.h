@@ -19,9 +19,9 @@ public:
     static inline MissionManager* Instance = nullptr;
 
     // Scene values.
-    std::vector<Mission> allMissions;               // the pool, at least as many as there are slots
+    std::vector<Mission> allMissions;                             // the pool, at least as many as there are slots
     std::vector<Mission> dailyMissions = std::vector<Mission>(3); // today's missions, in slot order
-    std::string completedSprite, incompleteSprite;  // the tick of a completed and of an open mission
+    std::string completedSprite, incompleteSprite;                // the tick of a completed and of an open mission
 
     void onCreate() override;
     void onFirstActive() override;

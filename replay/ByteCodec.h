@@ -131,7 +131,8 @@ public:
     }
     bool bytes(std::vector<std::uint8_t>& out, std::size_t n) {
         if (n > remaining()) return fail();
-        out.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_), in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+        out.assign(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                   in_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
         pos_ += n;
         return true;
     }

@@ -78,7 +78,9 @@ void clearEvents(engine::InputFrame& in) {
     in.pasted.clear();
     in.wheel = 0;
 }
-bool readPosition(ByteReader& r, engine::Vec2& p) { return r.f32(p.x) && r.f32(p.y) && std::isfinite(p.x) && std::isfinite(p.y); }
+bool readPosition(ByteReader& r, engine::Vec2& p) {
+    return r.f32(p.x) && r.f32(p.y) && std::isfinite(p.x) && std::isfinite(p.y);
+}
 } // namespace
 
 void FrameStreamWriter::add(const engine::InputFrame& in, double seconds, int screenWidth, int screenHeight) {
@@ -165,10 +167,12 @@ void FrameStreamWriter::add(const engine::InputFrame& in, double seconds, int sc
 engine::Status FrameStreamReader::readEntry() {
     std::uint64_t gap = 0, mask = 0;
     if (!in_.varint(gap)) return bad("an entry is cut short");
-    if (!in_.varint(mask) || mask == 0 || (mask & ~std::uint64_t{kAllFields})) return bad("an entry has an unknown field");
+    if (!in_.varint(mask) || mask == 0 || (mask & ~std::uint64_t{kAllFields}))
+        return bad("an entry has an unknown field");
     const std::uint64_t at = started_ ? nextEntry_ + gap : gap;
     if ((started_ && gap == 0) || at >= frames_) return bad("an entry is out of frame order");
-    if (!started_ && !(mask & kSeconds && mask & kScreen)) return bad("the first entry lacks the frame length or screen");
+    if (!started_ && !(mask & kSeconds && mask & kScreen))
+        return bad("the first entry lacks the frame length or screen");
     started_ = true;
     nextEntry_ = at;
 

@@ -18,7 +18,7 @@ constexpr std::size_t kFixedBytes = 4 + 2 + 2 + 8 + 8 + 8 * 3 + 4 + 8 + 8 + 4 * 
 constexpr std::size_t kChecksumBytes = 4;
 
 // Limits far above what the game saves; they bound what a hostile record can make us allocate.
-constexpr std::size_t kMaxShortText = 256;   // the build, the scene name, a preference key
+constexpr std::size_t kMaxShortText = 256;    // the build, the scene name, a preference key
 constexpr std::size_t kMaxPrefText = 1 << 16; // a text preference (the missions' JSON is the longest)
 constexpr std::size_t kMaxPrefs = 1024;
 constexpr std::uint32_t kMaxFrames = 1u << 26; // about 300 hours at 60 frames a second
@@ -62,8 +62,8 @@ template <class Io, class Start, class Outcome> bool fixedFields(Io& io, Start& 
     return io.u64(s.random.state) && io.u64(s.random.increment) && io.f64(s.time) && io.f64(s.unscaledTime) &&
            io.f64(s.accumulator) && io.f32(s.timeScale) && io.u64(s.frameCount) && io.i64(s.wallClockNs) &&
            io.i32(s.gameState) && io.i32(s.gapScore) && io.i32(s.screenWidth) && io.i32(s.screenHeight) &&
-           io.f32(s.screenDpi) && io.i32(s.sceneIndex) && io.u32(o.frames) && io.u32(deathFrame) &&
-           io.i32(o.score) && io.i32(o.scoreAPI) && io.u64(o.stateHash);
+           io.f32(s.screenDpi) && io.i32(s.sceneIndex) && io.u32(o.frames) && io.u32(deathFrame) && io.i32(o.score) &&
+           io.i32(o.scoreAPI) && io.u64(o.stateHash);
 }
 
 // The writer's calls return nothing; this adapter gives them the reader's shape.
@@ -113,7 +113,8 @@ std::vector<std::uint8_t> encodeRecord(const RunRecord& record) {
     w.varint(record.frames.size());
     w.bytes(record.frames);
     const auto rest = static_cast<std::uint32_t>(out.size() - lengthAt - 4);
-    for (int i = 0; i < 4; ++i) out[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rest >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[lengthAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rest >> (8 * i));
     w.u32(crc32(out));
     return out;
 }
@@ -138,7 +139,8 @@ engine::Result<RunRecord> decodeRecord(std::span<const std::uint8_t> bytes) {
     RunOutcome& o = record.outcome;
     std::uint32_t death = 0, rest = 0;
     if (!r.u16(flags) || (flags & ~kKnownFlags)) return bad("unknown flags");
-    if (!fixedFields(r, s, o, death) || !r.u32(rest) || rest != r.remaining()) return bad("the length does not match the file");
+    if (!fixedFields(r, s, o, death) || !r.u32(rest) || rest != r.remaining())
+        return bad("the length does not match the file");
     s.window = flags & kWindowFlag;
     s.invincible = flags & kInvincibleFlag;
     if (flags & kDiedFlag) o.deathFrame = death;

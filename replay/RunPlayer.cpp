@@ -58,9 +58,8 @@ engine::Status RunPlayer::start() {
     time.timeScale = s.timeScale;
     time.frameCount = s.frameCount;
     engine_.screen() = {.width = s.screenWidth, .height = s.screenHeight, .dpi = s.screenDpi};
-    engine_.setWallClock(std::make_unique<engine::FixedWallClock>(
-        engine::WallClock::TimePoint(std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(
-            std::chrono::nanoseconds(s.wallClockNs)))));
+    engine_.setWallClock(std::make_unique<engine::FixedWallClock>(engine::WallClock::TimePoint(
+        std::chrono::duration_cast<engine::WallClock::TimePoint::duration>(std::chrono::nanoseconds(s.wallClockNs)))));
     engine_.scenes().load(s.sceneIndex);
     engine_.scenes().applyPending();
     if (!recorder_.recording()) return engine::Error{"scene " + s.sceneName + " is not a single-player level"};

@@ -22,7 +22,7 @@ struct RecordedPref {
 };
 
 struct RunStart {
-    std::string build; // the game's version
+    std::string build;       // the game's version
     bool window = false;     // played in the window (frame times vary) rather than headless
     bool invincible = false; // a headless soak run: hits and deaths were not applied
     engine::Random::State random;
@@ -44,11 +44,11 @@ struct RunStart {
 };
 
 struct RunOutcome {
-    std::uint32_t frames = 0; // frames in the stream
+    std::uint32_t frames = 0;                // frames in the stream
     std::optional<std::uint32_t> deathFrame; // the frame (from 0) in which the avatar died
-    std::int32_t score = 0;    // the attempt's score at death, else at the end
-    std::int32_t scoreAPI = 0; // the points of this load of the level: what is posted to the boards
-    std::uint64_t stateHash = 0; // the game's state after the last frame (see RunState.h)
+    std::int32_t score = 0;                  // the attempt's score at death, else at the end
+    std::int32_t scoreAPI = 0;               // the points of this load of the level: what is posted to the boards
+    std::uint64_t stateHash = 0;             // the game's state after the last frame (see RunState.h)
     bool operator==(const RunOutcome&) const = default;
 };
 

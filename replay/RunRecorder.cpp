@@ -7,10 +7,10 @@
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "game/GameStateManager.h"
-#include "names/SavedKeys.h"
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
+#include "names/SavedKeys.h"
 #include "replay/RunState.h"
 
 #include <algorithm>
@@ -105,8 +105,8 @@ void RunRecorder::begin(const std::string& name, int buildIndex) {
     s.accumulator = time.accumulator();
     s.timeScale = time.timeScale;
     s.frameCount = time.frameCount;
-    s.wallClockNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        engine_.wallClock().now().time_since_epoch()).count();
+    s.wallClockNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engine_.wallClock().now().time_since_epoch()).count();
     s.gameState = static_cast<std::int32_t>(GameStateManager::GameState);
     s.gapScore = ScoreManagerScript::Score;
     s.screenWidth = engine_.screen().width;

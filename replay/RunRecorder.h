@@ -55,7 +55,7 @@ private:
     std::optional<FrameStreamWriter> stream_;
     bool continueUsed_ = false; // the continue had been used when the level was last built
     bool wasDead_ = false;
-    bool started_ = false; // the run was in play in some frame
+    bool started_ = false;        // the run was in play in some frame
     bool outcomeCurrent_ = false; // taken as the level was left, after the last frame
 };
 

@@ -81,8 +81,7 @@ engine::Template bossTemplate() {
             Object& e = world.create(look.name, &alien);
             e.localPosition = {kMuzzleX, look.y, 0};
             auto& emitter = e.addComponent<engine::Emitter>();
-            emitter.pattern = {look.shots, look.spread, look.aimed ? 0.0f : 180.0f,
-                               look.cadence, look.speed, 4, shot};
+            emitter.pattern = {look.shots, look.spread, look.aimed ? 0.0f : 180.0f, look.cadence, look.speed, 4, shot};
             if (look.aimed) emitter.aimAt = avatar;
             boss.emitters.push_back(&e);
         }
@@ -91,8 +90,12 @@ engine::Template bossTemplate() {
         boss.hitAudioClip = {"hit"};
         boss.shieldAudioClip = {"clang"};
         boss.dieAudioClip = {"explosion"};
-        boss.hitEffect = [](World& w) -> Object& { return buildEffect(w, "BossHitEffect", 0.8f, {1, 0.5f, 0.3f, 0.9f}); };
-        boss.dieEffect = [](World& w) -> Object& { return buildEffect(w, "BossDieEffect", 2.2f, {1, 0.8f, 0.3f, 0.9f}); };
+        boss.hitEffect = [](World& w) -> Object& {
+            return buildEffect(w, "BossHitEffect", 0.8f, {1, 0.5f, 0.3f, 0.9f});
+        };
+        boss.dieEffect = [](World& w) -> Object& {
+            return buildEffect(w, "BossDieEffect", 2.2f, {1, 0.8f, 0.3f, 0.9f});
+        };
         boss.minYPosition = -0.8f;
         boss.maxYPosition = 2;
         boss.minMoveDuration = 1.2f;

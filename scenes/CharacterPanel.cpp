@@ -28,11 +28,14 @@ std::string numbered(const char* stem, int i, const char* suffix = "") { return 
 // One character's slot, its parts entered into the selection's lists. Character 0 comes unlocked.
 void buildSlot(engine::World& world, Object& card, CharacterSelection& selection, int i) {
     const float x = kSlotSpacing * (static_cast<float>(i) - static_cast<float>(kCharacterCount - 1) / 2);
-    Object& slot = makeImage(world, card, numbered("CharacterSlot", i), {{0.5f, 0.5f}, {x, 10}, kSlotSize}, "", kSlotBack);
-    Object& mark = makeImage(world, slot, numbered("CharacterMark", i), {{0.5f, 0.5f}, {}, kSlotSize}, "ui/character_mark");
+    Object& slot =
+        makeImage(world, card, numbered("CharacterSlot", i), {{0.5f, 0.5f}, {x, 10}, kSlotSize}, "", kSlotBack);
+    Object& mark =
+        makeImage(world, slot, numbered("CharacterMark", i), {{0.5f, 0.5f}, {}, kSlotSize}, "ui/character_mark");
     mark.setActive(false);
-    Object& portrait = makeImage(world, slot, numbered("SelectCharacter", i, "Button"), {{0.5f, 0}, {0, 86}, kPortraitSize},
-                                 std::string(kCharacters[static_cast<std::size_t>(i)].sprite));
+    Object& portrait =
+        makeImage(world, slot, numbered("SelectCharacter", i, "Button"), {{0.5f, 0}, {0, 86}, kPortraitSize},
+                  std::string(kCharacters[static_cast<std::size_t>(i)].sprite));
     auto& select = portrait.addComponent<engine::UIButton>();
     select.onClick = [&selection, i] { selection.SelectCharacter(i); };
     makeText(world, slot, numbered("CharacterName", i), {{0.5f, 0}, {0, 178}, {kSlotSize.x - 12, 36}},
@@ -45,10 +48,11 @@ void buildSlot(engine::World& world, Object& card, CharacterSelection& selection
         return;
     }
     // Drawn over the picture, so a locked character's picture takes no press.
-    selection.lockImage.push_back(&makeImage(world, slot, numbered("CharacterLock", i), {{0.5f, 0}, {0, 86}, kPortraitSize}, "ui/lock"));
-    selection.requiredValueButton.push_back(
-        &makeButton(world, slot, numbered("UnlockCharacter", i, "Button"), {{0.5f, 1}, {0, -56}, {150, 60}},
-                    std::to_string(CharacterSelection::kPrice) + " peanuts", [&selection, i] { selection.UnlockCharacter(i); }));
+    selection.lockImage.push_back(
+        &makeImage(world, slot, numbered("CharacterLock", i), {{0.5f, 0}, {0, 86}, kPortraitSize}, "ui/lock"));
+    selection.requiredValueButton.push_back(&makeButton(
+        world, slot, numbered("UnlockCharacter", i, "Button"), {{0.5f, 1}, {0, -56}, {150, 60}},
+        std::to_string(CharacterSelection::kPrice) + " peanuts", [&selection, i] { selection.UnlockCharacter(i); }));
 }
 
 } // namespace

@@ -51,11 +51,13 @@ engine::Template boardRow(float width) {
         makeText(world, badge, "Rank", {{0.5f, 0.5f}, {0, -1}, {30, 30}}, "", 15, kInk);
         makeImage(world, row, "Divider", {{0, 0.5f}, {46, 0}, {2, 24}, {0, 0.5f}}, "", {1, 1, 1, 0.25f});
         makeText(world, row, "Name", {{0, 0.5f}, {56, 0}, {nameWidth, 28}, {0, 0.5f}}, "", 20, kLine, Align::Left);
-        makeImage(world, row, "ScoreBack", {{1, 0.5f}, {-6, 0}, {scoreWidth + 8, 28}, {1, 0.5f}}, "", {1, 0.85f, 0.2f, 0.12f});
+        makeImage(world, row, "ScoreBack", {{1, 0.5f}, {-6, 0}, {scoreWidth + 8, 28}, {1, 0.5f}}, "",
+                  {1, 0.85f, 0.2f, 0.12f});
         makeImage(world, row, "Underline", {{0.5f, 1}, {}, {width - 12, 1}, {0.5f, 1}}, "", {1, 1, 1, 0.12f});
         makeText(world, row, "Score", {{1, 0.5f}, {-10, 0}, {scoreWidth, 28}, {1, 0.5f}}, "", 20, kHint, Align::Right);
-        makeText(world, row, "UserName", {{0, 0.5f}, {62 + nameWidth, 0}, {width - nameWidth - scoreWidth - 86, 24}, {0, 0.5f}}, "",
-                 14, kQuiet, Align::Left);
+        makeText(world, row, "UserName",
+                 {{0, 0.5f}, {62 + nameWidth, 0}, {width - nameWidth - scoreWidth - 86, 24}, {0, 0.5f}}, "", 14, kQuiet,
+                 Align::Left);
         return row;
     };
 }
@@ -65,9 +67,11 @@ struct BoardList {
     engine::UIRect& content;
 };
 
-BoardList makeBoardList(World& world, Object& card, const std::string& name, const std::string& title, float left, float width) {
+BoardList makeBoardList(World& world, Object& card, const std::string& name, const std::string& title, float left,
+                        float width) {
     makeText(world, card, name + "Title", topLeft(left, kListTop - 40, {width, 34}), title, 28, kHint, Align::Left);
-    Object& frame = makeImage(world, card, name + "ScrollView", topLeft(left, kListTop, {width, kListHeight}), "", kListBack);
+    Object& frame =
+        makeImage(world, card, name + "ScrollView", topLeft(left, kListTop, {width, kListHeight}), "", kListBack);
     auto& view = frame.addComponent<engine::UIScrollView>();
     view.scrollStep = kRowSpacing;
     Object& content = world.create(name + "Content", &frame);
@@ -81,12 +85,16 @@ BoardList makeBoardList(World& world, Object& card, const std::string& name, con
 
 void buildOwnRankLine(World& world, Object& card, ScrollToPlayerRank& scroll) {
     makeText(world, card, "OwnRankLabel", topLeft(kQuorzyLeft, kOwnLineY, {70, 34}), "You", 24, kHint, Align::Left);
-    scroll.rankNo = &makeText(world, card, "OwnRankNo", topLeft(kQuorzyLeft + 70, kOwnLineY, {70, 34}), "", 24, kLine, Align::Left);
-    scroll.Name = &makeText(world, card, "OwnRankName", topLeft(kQuorzyLeft + 140, kOwnLineY, {280, 34}), "", 24, kLine, Align::Left);
-    scroll.score = &makeText(world, card, "OwnRankScore", topLeft(kQuorzyLeft + 420, kOwnLineY, {kListWidth - 420, 34}), "", 24, kHint, Align::Right);
-    scroll.entryNotFound = &makeText(world, card, "EntryNotFound", topLeft(kQuorzyLeft, kOwnLineY + 36, {kListWidth, 30}),
-                                     "You are not among the top 100 yet", 20, kQuiet, Align::Left)
-                                .object();
+    scroll.rankNo =
+        &makeText(world, card, "OwnRankNo", topLeft(kQuorzyLeft + 70, kOwnLineY, {70, 34}), "", 24, kLine, Align::Left);
+    scroll.Name = &makeText(world, card, "OwnRankName", topLeft(kQuorzyLeft + 140, kOwnLineY, {280, 34}), "", 24, kLine,
+                            Align::Left);
+    scroll.score = &makeText(world, card, "OwnRankScore", topLeft(kQuorzyLeft + 420, kOwnLineY, {kListWidth - 420, 34}),
+                             "", 24, kHint, Align::Right);
+    scroll.entryNotFound =
+        &makeText(world, card, "EntryNotFound", topLeft(kQuorzyLeft, kOwnLineY + 36, {kListWidth, 30}),
+                  "You are not among the top 100 yet", 20, kQuiet, Align::Left)
+             .object();
 }
 
 constexpr float kTickerHeight = 40;
@@ -118,11 +126,12 @@ Object& tickerItem(World& world) {
     rect.size = {320, kTickerHeight};
     auto& items = item.addComponent<TickerItems>();
     items.glyphWidth = 0.66f; // the widest names of the menu's font still fit their slot at full size
-    const std::pair<const char*, engine::Color> parts[] = {
-        {"TickerRank", {1, 0.3f, 0.25f, 1}}, {"TickerName", {1, 0.9f, 0.2f, 1}}, {"TickerScore", {0.35f, 0.95f, 0.4f, 1}}};
+    const std::pair<const char*, engine::Color> parts[] = {{"TickerRank", {1, 0.3f, 0.25f, 1}},
+                                                           {"TickerName", {1, 0.9f, 0.2f, 1}},
+                                                           {"TickerScore", {0.35f, 0.95f, 0.4f, 1}}};
     for (std::size_t i = 0; i < items.parts.size(); ++i)
-        items.parts[i] = &makeText(world, item, parts[i].first, {{0, 0.5f}, {}, {0, kTickerHeight}, {0, 0.5f}}, "", kTickerFont,
-                                   parts[i].second, Align::Left);
+        items.parts[i] = &makeText(world, item, parts[i].first, {{0, 0.5f}, {}, {0, kTickerHeight}, {0, 0.5f}}, "",
+                                   kTickerFont, parts[i].second, Align::Left);
     return item;
 }
 
@@ -130,7 +139,8 @@ Object& tickerItem(World& world) {
 
 Object& buildTicker(World& world, Object& canvas) {
     // Above the version line in the bottom corner.
-    Object& strip = makeImage(world, canvas, "Ticker", {{0.5f, 1}, {0, -72}, {1280, kTickerHeight}}, "", {0, 0, 0, 0.35f});
+    Object& strip =
+        makeImage(world, canvas, "Ticker", {{0.5f, 1}, {0, -72}, {1280, kTickerHeight}}, "", {0, 0, 0, 0.35f});
     strip.getComponent<engine::UIRect>()->clipChildren = true;
     strip.getComponent<engine::UIImage>()->raycastTarget = false; // taps on it still reach the menu
     auto& ticker = strip.addComponent<Ticker>();
@@ -161,11 +171,13 @@ void buildLeaderBoardPanel(World& world, Object& canvas, MainMenuScript& menu) {
     const BoardList mega = makeBoardList(world, card, "Mega", "MEGA board", kMegaLeft, kListWidth);
     board.MegaContent = &mega.content.object();
 
-    makeText(world, card, "MyHighScoreLabel", topLeft(kMegaLeft, kOwnLineY, {240, 34}), "Your best", 24, kHint, Align::Left);
-    board.myHighScoreText = &makeText(world, card, "MyHighScoreText", topLeft(kMegaLeft + 240, kOwnLineY, {kListWidth - 240, 34}), "", 24, kLine,
-                                      Align::Right);
-    Object& loading = makeText(world, card, "BoardLoadingText", topLeft(kMegaLeft, kOwnLineY + 36, {kListWidth, 30}), "Loading...",
-                               20, kQuiet, Align::Left)
+    makeText(world, card, "MyHighScoreLabel", topLeft(kMegaLeft, kOwnLineY, {240, 34}), "Your best", 24, kHint,
+             Align::Left);
+    board.myHighScoreText =
+        &makeText(world, card, "MyHighScoreText", topLeft(kMegaLeft + 240, kOwnLineY, {kListWidth - 240, 34}), "", 24,
+                  kLine, Align::Right);
+    Object& loading = makeText(world, card, "BoardLoadingText", topLeft(kMegaLeft, kOwnLineY + 36, {kListWidth, 30}),
+                               "Loading...", 20, kQuiet, Align::Left)
                           .object();
     loading.addComponent<BoardLoadingHint>().board = &board;
     loading.setActive(false);

@@ -25,7 +25,8 @@ void buildDeathPanel(engine::World& world, Object& canvas, Hud& hud) {
     makeText(world, *hud.deathPanel, "GameOverTitle", {{0.5f, 0}, {0, 58}, {600, 70}}, "Game Over", 56,
              {1, 0.85f, 0.2f, 1});
     auto button = [&](const char* name, engine::Vec2 anchor, const char* label) {
-        return makeButton(world, *hud.deathPanel, name, {anchor, {}, {270, 84}}, label, {}).getComponent<engine::UIButton>();
+        return makeButton(world, *hud.deathPanel, name, {anchor, {}, {270, 84}}, label, {})
+            .getComponent<engine::UIButton>();
     };
     hud.continueButton = button("ContinueButton", {0.28f, 0.48f}, "Continue");
     hud.watchAdButton = button("WatchAdButton", {0.72f, 0.48f}, "+100");
@@ -53,22 +54,23 @@ void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, H
              engine::DrawCommand::Align::Left);
     hud.highScore = &makeText(world, canvas, "HighScoreText", {{0, 0}, {100, 124}, {220, 32}, {0, 0}}, "0", 26,
                               theme.hudText, engine::DrawCommand::Align::Left);
-    Object& gaps = decor(makeImage(world, canvas, "GapScore", {{0.5f, 0}, {0, 84}, {3 * 40, 56}, {0.5f, 0}}, "",
-                                   {0, 0, 0, 0}));
+    Object& gaps =
+        decor(makeImage(world, canvas, "GapScore", {{0.5f, 0}, {0, 84}, {3 * 40, 56}, {0.5f, 0}}, "", {0, 0, 0, 0}));
     for (int i = 0; i < 3; ++i) {
         const float x = 100 - 40 * static_cast<float>(i); // units on the right
-        hud.gapDigits[static_cast<std::size_t>(i)] =
-            decor(makeImage(world, gaps, "GapDigit" + std::to_string(i), {{0, 0.5f}, {x, 0}, {36, 52}}, "ui/digits/digit0"))
-                .getComponent<engine::UIImage>();
+        hud.gapDigits[static_cast<std::size_t>(i)] = decor(makeImage(world, gaps, "GapDigit" + std::to_string(i),
+                                                                     {{0, 0.5f}, {x, 0}, {36, 52}}, "ui/digits/digit0"))
+                                                         .getComponent<engine::UIImage>();
     }
-    hud.peanutPanel = &decor(makeImage(world, canvas, "PeanutPanel", {{1, 0}, {-24, 80}, {200, 52}, {1, 0}},
-                                       "ui/panel", {1, 1, 0.8f, 0.85f}));
+    hud.peanutPanel = &decor(makeImage(world, canvas, "PeanutPanel", {{1, 0}, {-24, 80}, {200, 52}, {1, 0}}, "ui/panel",
+                                       {1, 1, 0.8f, 0.85f}));
     decor(makeImage(world, *hud.peanutPanel, "PeanutPointIcon", {{0, 0.5f}, {30, 0}, {40, 40}}, "ui/peanut"));
-    hud.peanutPoints = &makeText(world, *hud.peanutPanel, "PeanutPointText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}},
-                                 "0", 30, theme.hudText, engine::DrawCommand::Align::Right);
+    hud.peanutPoints =
+        &makeText(world, *hud.peanutPanel, "PeanutPointText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}}, "0", 30,
+                  theme.hudText, engine::DrawCommand::Align::Right);
     hud.peanutPanel->setActive(false);
-    hud.gameOverScore = &makeText(world, *hud.deathPanel, "GameOverScore", {{0.5f, 0.27f}, {}, {600, 50}}, "0", 40,
-                                  theme.hudText);
+    hud.gameOverScore =
+        &makeText(world, *hud.deathPanel, "GameOverScore", {{0.5f, 0.27f}, {}, {600, 50}}, "0", 40, theme.hudText);
 }
 
 } // namespace
@@ -88,8 +90,8 @@ Hud buildHud(engine::World& world, const Theme& theme) {
         hud.hearts.push_back(&makeImage(world, *hud.heartsParent, "Heart" + std::to_string(i),
                                         {{0, 0.5f}, {25.0f + 50.0f * static_cast<float>(i), 0}, {44, 40}}, "ui/heart"));
 
-    Object& counter = makeImage(world, canvas, "PeanutCounter", {{1, 0}, {-24, 20}, {200, 52}, {1, 0}}, "ui/panel",
-                                {1, 1, 1, 0.85f});
+    Object& counter =
+        makeImage(world, canvas, "PeanutCounter", {{1, 0}, {-24, 20}, {200, 52}, {1, 0}}, "ui/panel", {1, 1, 1, 0.85f});
     makeImage(world, counter, "PeanutIcon", {{0, 0.5f}, {30, 0}, {40, 40}}, "ui/peanut");
     hud.peanuts = &makeText(world, counter, "PeanutsText", {{1, 0.5f}, {-16, 0}, {130, 44}, {1, 0.5f}}, "0", 30,
                             theme.hudText, engine::DrawCommand::Align::Right);
@@ -115,7 +117,8 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     }
     hud.megaPanel->setActive(false);
 
-    hud.introPanel = &makeImage(world, canvas, "IntroGUI", {{0.5f, 0.62f}, {}, {460, 250}}, "ui/panel", {1, 1, 1, 0.9f});
+    hud.introPanel =
+        &makeImage(world, canvas, "IntroGUI", {{0.5f, 0.62f}, {}, {460, 250}}, "ui/panel", {1, 1, 1, 0.9f});
     makeImage(world, *hud.introPanel, "TapHint", {{0.5f, 0.38f}, {}, {120, 120}}, "ui/tap_hint");
     makeText(world, *hud.introPanel, "IntroText", {{0.5f, 0.8f}, {}, {440, 60}}, theme.introHint, 40, theme.hudText);
 
@@ -123,8 +126,8 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     makeText(world, *hud.boosterPanel, "BoosterTitle", {{0.5f, 0.2f}, {}, {560, 60}}, "Boosters", 44, theme.hudText);
     hud.boosterPanel->setActive(false);
 
-    hud.completionPopup = &makeImage(world, canvas, "MACompletionPanel", {{0.5f, 0}, {0, 96}, {520, 130}, {0.5f, 0}},
-                                     "ui/panel");
+    hud.completionPopup =
+        &makeImage(world, canvas, "MACompletionPanel", {{0.5f, 0}, {0, 96}, {520, 130}, {0.5f, 0}}, "ui/panel");
     makeText(world, *hud.completionPopup, "CompletionKind", {{0.5f, 0.3f}, {}, {480, 50}}, "", 34, {1, 0.85f, 0.2f, 1});
     makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
     hud.completionPopup->setActive(false);
@@ -134,6 +137,5 @@ Hud buildHud(engine::World& world, const Theme& theme) {
     buildNoAdsMessage(world, canvas, theme, hud);
     return hud;
 }
-
 
 } // namespace quorzy::scenes

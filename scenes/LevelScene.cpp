@@ -25,14 +25,14 @@
 #include "scenes/BoosterButtons.h"
 #include "scenes/BossTemplates.h"
 #include "scenes/CharacterArt.h"
+#include "scenes/LevelHud.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PostProcessBuilders.h"
 #include "scenes/PowerUpTemplates.h"
-#include "scenes/ShooterTemplates.h"
-#include "scenes/Theme.h"
-#include "scenes/LevelHud.h"
 #include "scenes/ProgressionBuilders.h"
 #include "scenes/ServiceBuilders.h"
+#include "scenes/ShooterTemplates.h"
+#include "scenes/Theme.h"
 #include "scenes/UiBuilders.h"
 
 namespace quorzy::scenes {
@@ -65,7 +65,8 @@ Object& buildCamera(World& world, const Theme& theme) {
     camera.localPosition = {kAvatarStart.x + 2.5f, 0, -10};
     camera.addComponent<engine::Camera>().background = theme.sky;
     // The background rides with the camera, covers the tallest (tablet) view and scrolls its texture.
-    Object& background = makeSprite(world, &camera, "Background", theme.sprite("background"), {12, 6}, kBackgroundLayer);
+    Object& background =
+        makeSprite(world, &camera, "Background", theme.sprite("background"), {12, 6}, kBackgroundLayer);
     background.addComponent<RandomBackgroundScript>().Backgrounds = {theme.sprite("background")};
     background.addComponent<ParallexEffectScript>().speed = kBackgroundScroll;
     return camera;
@@ -80,7 +81,7 @@ void buildFloor(World& world, Object& camera, const Theme& theme) {
     strip.addComponent<FloorMoveScript>();
     for (int i = 0; i < 8; ++i) {
         Object& tile = makeSprite(world, &strip, "FloorTile", theme.sprite("floor"),
-                                 {FloorMoveScript::kRepeatLength + 0.02f, kFloorHeight}, kFloorLayer);
+                                  {FloorMoveScript::kRepeatLength + 0.02f, kFloorHeight}, kFloorLayer);
         tile.localPosition.x = FloorMoveScript::kRepeatLength * static_cast<float>(i - 3);
     }
 }
@@ -88,7 +89,8 @@ void buildFloor(World& world, Object& camera, const Theme& theme) {
 // A laser over the floor ahead of the avatar: every fireball that lands on it counts toward the fireball
 // mission. It kills nothing and scores nothing; it stays clear of the score and clean-up zones behind.
 void buildFloorLaser(World& world, Object& camera) {
-    Object& laser = makeSprite(world, &camera, "FloorLaser", "powerups/magnet_line", {kFloorLaserWidth, 0.12f}, kFloorLayer + 1);
+    Object& laser =
+        makeSprite(world, &camera, "FloorLaser", "powerups/magnet_line", {kFloorLaserWidth, 0.12f}, kFloorLayer + 1);
     laser.getComponent<engine::SpriteRenderer>()->color = {1, 0.35f, 0.2f, 1};
     laser.localPosition = {kFloorLaserCentreX, kFloorTop + 0.08f, 10};
     auto& beam = laser.addComponent<engine::BoxCollider>();

@@ -71,7 +71,8 @@ engine::Template pipes(const Theme& theme) {
         root.addComponent<SpaceBullets>();
         const float halfReach = kGapHeight / 2 + kPipeSize.y / 2;
         for (const float side : {1.0f, -1.0f}) {
-            Object& half = makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", sprite, kPipeSize, kObstacleLayer);
+            Object& half =
+                makeSprite(world, &root, side > 0 ? "PipeTop" : "PipeBottom", sprite, kPipeSize, kObstacleLayer);
             half.tag = tags::kEnemy;
             half.localPosition.y = side * halfReach;
             half.localRotation = side > 0 ? 180.0f : 0.0f;

@@ -40,21 +40,27 @@ Object& buildModeChoice(World& world, Object& card, MainMenuScript& menu, Create
                    {"CompanionButton", "Companion (2 players)", [&panel] { panel.CompanionBtn(); }}});
     makeText(world, section, "ModeRules", {{0.5f, 0.66f}, {}, {880, 40}},
              "Challenge: five fly alone, best score wins. Companion: two share a score.", 24, kLine);
-    makeButton(world, section, "LobbyCloseButton", {{0.5f, 1}, {0, -64}, kButton}, "Back", [&menu] { menu.CloseLobbyPanel(); });
+    makeButton(world, section, "LobbyCloseButton", {{0.5f, 1}, {0, -64}, kButton}, "Back",
+               [&menu] { menu.CloseLobbyPanel(); });
     return section;
 }
 
 Object& buildRoomPanel(World& world, Object& card, Object& modeChoice) {
     Object& section = makeSection(world, card, "MiddleSectionPanel");
     auto& panel = section.addComponent<MiddleSectionPanel>();
-    panel.CreateRoomInputField = &makeField(world, section, "CreateRoomInput", {{0.5f, 0.3f}, {-150, 0}, kField}, "Room to create");
-    panel.joinRoomInputField = &makeField(world, section, "JoinRoomInput", {{0.5f, 0.46f}, {-150, 0}, kField}, "Room to join");
+    panel.CreateRoomInputField =
+        &makeField(world, section, "CreateRoomInput", {{0.5f, 0.3f}, {-150, 0}, kField}, "Room to create");
+    panel.joinRoomInputField =
+        &makeField(world, section, "JoinRoomInput", {{0.5f, 0.46f}, {-150, 0}, kField}, "Room to join");
     panel.CreateRoomInputField->characterLimit = panel.joinRoomInputField->characterLimit = kRoomNameLimit;
     panel.CreateRoomInputField->onSubmit = [&panel] { panel.OnClick_CreateRoom(); };
     panel.joinRoomInputField->onSubmit = [&panel] { panel.OnClick_JoinRoom(); };
-    makeButton(world, section, "CreateRoomButton", {{0.5f, 0.3f}, {250, 0}, kButton}, "Create", [&panel] { panel.OnClick_CreateRoom(); });
-    makeButton(world, section, "JoinRoomButton", {{0.5f, 0.46f}, {250, 0}, kButton}, "Join", [&panel] { panel.OnClick_JoinRoom(); });
-    makeButton(world, section, "RandomRoomButton", {{0.5f, 0.64f}, {}, {380, 72}}, "Join any room", [&panel] { panel.JoinRandomRoom(); });
+    makeButton(world, section, "CreateRoomButton", {{0.5f, 0.3f}, {250, 0}, kButton}, "Create",
+               [&panel] { panel.OnClick_CreateRoom(); });
+    makeButton(world, section, "JoinRoomButton", {{0.5f, 0.46f}, {250, 0}, kButton}, "Join",
+               [&panel] { panel.OnClick_JoinRoom(); });
+    makeButton(world, section, "RandomRoomButton", {{0.5f, 0.64f}, {}, {380, 72}}, "Join any room",
+               [&panel] { panel.JoinRandomRoom(); });
     makeButton(world, section, "RoomBackButton", {{0.5f, 1}, {0, -64}, kButton}, "Back", [&section, &modeChoice] {
         section.setActive(false);
         modeChoice.setActive(true);

@@ -42,14 +42,19 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
                                       [&m] { m.OnClick_OnLoginButton(); }));
     m.exitButton = button(makeButton(world, canvas, "ExitButton", {{1, 0}, {-24, 24}, {170, 70}, {1, 0}}, "Exit",
                                      [&m] { m.OnClickExit(); }));
-    m.peanutText = &makeText(world, canvas, "PeanutText", {{0, 0}, {28, 110}, {360, 40}, {0, 0}}, "", 26, kLine, Align::Left);
+    m.peanutText =
+        &makeText(world, canvas, "PeanutText", {{0, 0}, {28, 110}, {360, 40}, {0, 0}}, "", 26, kLine, Align::Left);
 
-    const std::vector<engine::UIButton*> modes = makeButtonRow(
-        world, canvas, 0.47f, 290, kMenuButton,
-        {{"FreePlayButton", "Free Play", [&m] { m.SetMode("freemode"); m.setPanel(Id::worldPanel, true); }},
-         {"MegaButton", "MEGA", [&m] { m.SetMode("megamode"); }},
-         {"PlayEarnButton", "Play & Earn", [&m] { m.PlayAndEarn(); }},
-         {"MultiplayerButton", "Multiplayer", [&m] { m.OnClick_CollabBtn(); }}});
+    const std::vector<engine::UIButton*> modes =
+        makeButtonRow(world, canvas, 0.47f, 290, kMenuButton,
+                      {{"FreePlayButton", "Free Play",
+                        [&m] {
+                            m.SetMode("freemode");
+                            m.setPanel(Id::worldPanel, true);
+                        }},
+                       {"MegaButton", "MEGA", [&m] { m.SetMode("megamode"); }},
+                       {"PlayEarnButton", "Play & Earn", [&m] { m.PlayAndEarn(); }},
+                       {"MultiplayerButton", "Multiplayer", [&m] { m.OnClick_CollabBtn(); }}});
     m.megaButton = modes[1];
     m.playEarnButton = modes[2];
     m.leaderBoardButton = makeButtonRow(world, canvas, 0.7f, 290, {260, 72},
@@ -57,7 +62,8 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
                                          {"CharactersButton", "Characters", [&m] { m.OnClick_CharacterButton(); }},
                                          {"LeaderBoardButton", "Leaderboard", [&m] { m.OnClick_LeaderBoardBtn(); }},
                                          {"SettingsButton", "Settings", [&m] { m.OnClick_SettingBtn(); }}})[2];
-    m.versionText = &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kLine, Align::Right);
+    m.versionText =
+        &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kLine, Align::Right);
     m.ticker = &buildTicker(world, canvas);
 }
 
@@ -88,14 +94,17 @@ void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
     makeButton(world, login, "SignUpButton", {{0.22f, 1}, {0, -60}, {200, 64}}, "Sign up", [&m] { m.SignUp(); });
     makeButton(world, login, "ForgotPasswordButton", {{0.5f, 1}, {0, -60}, {200, 64}}, "Forgot?",
                [&m] { m.setPanel(Id::forgotPasswordPanel, true); });
-    makeButton(world, login, "LoginCloseButton", {{0.78f, 1}, {0, -60}, {200, 64}}, "Close", [&m] { m.OnClick_OffLoginPanel(); });
+    makeButton(world, login, "LoginCloseButton", {{0.78f, 1}, {0, -60}, {200, 64}}, "Close",
+               [&m] { m.OnClick_OffLoginPanel(); });
 
     Object& reg = makePanel(world, canvas, m, Id::RegisterationPanel, {760, 560}, "Create an account");
     m.registeremailInput = &makeField(world, reg, "RegisterEmailInput", {{0.5f, 0}, {0, 130}, kField}, "E-mail");
-    m.registerpasswordInput = &makeField(world, reg, "RegisterPasswordInput", {{0.5f, 0}, {0, 205}, kField}, "Password", true);
+    m.registerpasswordInput =
+        &makeField(world, reg, "RegisterPasswordInput", {{0.5f, 0}, {0, 205}, kField}, "Password", true);
     m.UserNameInput = &makeField(world, reg, "UserNameInput", {{0.5f, 0}, {0, 280}, kField}, "Player name");
     m.UserNameInput->characterLimit = 32;
-    m.UserNameInput->onSubmit = m.registerpasswordInput->onSubmit = m.registeremailInput->onSubmit = [&m] { m.Register(); };
+    m.UserNameInput->onSubmit = m.registerpasswordInput->onSubmit =
+        m.registeremailInput->onSubmit = [&m] { m.Register(); };
     makeButton(world, reg, "RegisterButton", {{0.3f, 1}, {0, -70}, kFormButton}, "Sign up", [&m] { m.Register(); });
     makeButton(world, reg, "RegisterCloseButton", {{0.7f, 1}, {0, -70}, kFormButton}, "Close",
                [&m] { m.OnClick_CloseRegisterationPanel(); });
@@ -104,7 +113,8 @@ void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
     m.forgotPassInputEmail = &makeField(world, forgot, "ForgotPassEmailInput", {{0.5f, 0}, {0, 140}, kField}, "E-mail");
     m.forgotPassInputEmail->onSubmit = [&m] { m.ForgotPass(); };
     m.forgotPassText = &makeText(world, forgot, "ForgotPassText", {{0.5f, 0}, {0, 210}, {680, 40}}, "", 26, kHint);
-    makeButton(world, forgot, "ForgotPassSendButton", {{0.3f, 1}, {0, -64}, kFormButton}, "Send", [&m] { m.ForgotPass(); });
+    makeButton(world, forgot, "ForgotPassSendButton", {{0.3f, 1}, {0, -64}, kFormButton}, "Send",
+               [&m] { m.ForgotPass(); });
     makeButton(world, forgot, "ForgotPassCloseButton", {{0.7f, 1}, {0, -64}, kFormButton}, "Close",
                [&m] { m.setPanel(Id::forgotPasswordPanel, false); });
 }
@@ -142,11 +152,13 @@ void buildLoading(World& world, Object& canvas, MainMenuScript& m) {
 
 void buildMessages(World& world, Object& canvas, MainMenuScript& m) {
     const auto hide = [&m](Id id) { return [&m, id] { m.setPanel(id, false); }; };
-    makeMessagePanel(world, canvas, m, Id::newUserRewardPanel, "Welcome!", "A gift of 100 peanuts for your new account.",
+    makeMessagePanel(world, canvas, m, Id::newUserRewardPanel, "Welcome!",
+                     "A gift of 100 peanuts for your new account.",
                      {{"NewUserRewardButton", "Take them", [&m] { m.NewUserRewardButton(); }}});
     m.loginFailedText = &makeMessagePanel(world, canvas, m, Id::TryAgainPanel, "Try again", "",
                                           {{"TryAgainCloseButton", "OK", [&m] { m.OnClick_TryAgainCloseButton(); }}});
-    makeMessagePanel(world, canvas, m, Id::ErrorPanel, "No connection", "The game server cannot be reached. Try again later.",
+    makeMessagePanel(world, canvas, m, Id::ErrorPanel, "No connection",
+                     "The game server cannot be reached. Try again later.",
                      {{"ErrorCloseButton", "OK", hide(Id::ErrorPanel)}});
     makeMessagePanel(world, canvas, m, Id::alreadyActiveSessionPanel, "Signed in elsewhere",
                      "This account is signed in on another device.",
@@ -155,13 +167,19 @@ void buildMessages(World& world, Object& canvas, MainMenuScript& m) {
     makeMessagePanel(world, canvas, m, Id::noNFTPanel, "No NFT yet", "Play & Earn needs a Quorzy NFT on your account.",
                      {{"NFTsLinkButton", "Get one", [&m] { m.OnClickNFTsLink(); }},
                       {"NoNFTCloseButton", "Close", hide(Id::noNFTPanel)}});
-    makeMessagePanel(world, canvas, m, Id::webLoginPanel, "Log in first", "Play & Earn needs an account that owns an NFT.",
-                     {{"WebLoginLogInButton", "Log in", [&m, hide] { hide(Id::webLoginPanel)(); m.setPanel(Id::loginPanel, true); }},
+    makeMessagePanel(world, canvas, m, Id::webLoginPanel, "Log in first",
+                     "Play & Earn needs an account that owns an NFT.",
+                     {{"WebLoginLogInButton", "Log in",
+                       [&m, hide] {
+                           hide(Id::webLoginPanel)();
+                           m.setPanel(Id::loginPanel, true);
+                       }},
                       {"WebSiteButton", "Web site", [&m] { m.OnClickNFTsLink(); }},
                       {"WebLoginCloseButton", "Close", hide(Id::webLoginPanel)}});
     makeMessagePanel(world, canvas, m, Id::updateRequiredPanel, "Update required",
                      "A newer version of the game is out. Please update to play.",
-                     {{"UpdateButton", "Update", [&m] { m.UpdateGame(); }}, {"UpdateExitButton", "Exit", [&m] { m.OnClickExit(); }}});
+                     {{"UpdateButton", "Update", [&m] { m.UpdateGame(); }},
+                      {"UpdateExitButton", "Exit", [&m] { m.OnClickExit(); }}});
 }
 
 } // namespace

@@ -28,7 +28,8 @@ engine::Object& makePanel(engine::World& world, engine::Object& canvas, MainMenu
     root.addComponent<engine::UIImage>().color = kDim;
     root.addComponent<MenuPanel>();
     engine::Object& card = makeImage(world, root, name + "Card", {{0.5f, 0.5f}, {}, size}, "ui/panel");
-    if (!title.empty()) makeText(world, card, name + "Title", {{0.5f, 0}, {0, 48}, {size.x - 80, 56}}, title, 42, kTitle);
+    if (!title.empty())
+        makeText(world, card, name + "Title", {{0.5f, 0}, {0, 48}, {size.x - 80, 56}}, title, 42, kTitle);
     root.setActive(false);
     menu.panels[id] = &root;
     return card;
@@ -64,8 +65,8 @@ engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, M
                                  const std::vector<PanelButton>& buttons) {
     constexpr engine::Vec2 kSize{760, 360};
     engine::Object& card = makePanel(world, canvas, menu, id, kSize, title);
-    engine::UIText& text =
-        makeText(world, card, std::string(panelName(id)) + "Message", {{0.5f, 0.44f}, {}, {kSize.x - 80, 60}}, message, 28, kMessage);
+    engine::UIText& text = makeText(world, card, std::string(panelName(id)) + "Message",
+                                    {{0.5f, 0.44f}, {}, {kSize.x - 80, 60}}, message, 28, kMessage);
     const float spacing = std::min(290.0f, (kSize.x - 60) / static_cast<float>(buttons.size()));
     makeButtonRow(world, card, 1 - 70 / kSize.y, spacing, {spacing - 24, kButtonHeight}, buttons);
     return text;
@@ -73,7 +74,8 @@ engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, M
 
 engine::Object& makeComingPanel(engine::World& world, engine::Object& canvas, MainMenuScript& menu, MenuPanelId id,
                                 const std::string& title, std::function<void()> onBack) {
-    makeMessagePanel(world, canvas, menu, id, title, "Coming soon", {{std::string(panelName(id)) + "Back", "Back", std::move(onBack)}});
+    makeMessagePanel(world, canvas, menu, id, title, "Coming soon",
+                     {{std::string(panelName(id)) + "Back", "Back", std::move(onBack)}});
     return *menu.panels[id];
 }
 

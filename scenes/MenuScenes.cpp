@@ -7,7 +7,6 @@
 #include "scenes/PostProcessBuilders.h"
 #include "scenes/UiBuilders.h"
 
-
 namespace quorzy::scenes {
 
 namespace {

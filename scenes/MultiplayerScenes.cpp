@@ -49,8 +49,9 @@ Object& buildShadowSlot(World& world, Object& camera, int id) {
     slot.localPosition = {0, 0, 1};
     Object& frame = world.create("Frame", &slot);
     frame.localPosition = {0.6f * static_cast<float>(id - 2), 0, 0}; // side by side, not on top of each other
-    makeSprite(world, &frame, "Glow", "ui/puff", {0.8f, 0.8f}, kAvatarLayer - 2).getComponent<engine::SpriteRenderer>()->color =
-        {1, 1, 1, 0.2f};
+    makeSprite(world, &frame, "Glow", "ui/puff", {0.8f, 0.8f}, kAvatarLayer - 2)
+        .getComponent<engine::SpriteRenderer>()
+        ->color = {1, 1, 1, 0.2f};
     makeSprite(world, &frame, "Sprite", "characters/character0", {0.7f, 0.6f}, kAvatarLayer - 1)
         .getComponent<engine::SpriteRenderer>()
         ->color = {1, 1, 1, 0.45f};
@@ -77,10 +78,10 @@ void buildChallengePanel(World& world, Object& canvas, MultiPlayerUIController& 
     makeText(world, panel, "ChallengeTitle", {{0.5f, 0.1f}, {}, {680, 60}}, "Results", 44, kLine);
     for (int id = 0; id < kMaxPlayers; ++id) {
         const float y = 0.24f + 0.11f * static_cast<float>(id);
-        ui.playerName.push_back(&makeText(world, panel, "ResultName" + std::to_string(id), {{0.35f, y}, {}, {380, 48}},
-                                          "", 28, kLine));
-        ui.playerScore.push_back(&makeText(world, panel, "ResultScore" + std::to_string(id), {{0.78f, y}, {}, {200, 48}},
-                                           "", 28, kLine));
+        ui.playerName.push_back(
+            &makeText(world, panel, "ResultName" + std::to_string(id), {{0.35f, y}, {}, {380, 48}}, "", 28, kLine));
+        ui.playerScore.push_back(
+            &makeText(world, panel, "ResultScore" + std::to_string(id), {{0.78f, y}, {}, {200, 48}}, "", 28, kLine));
     }
     ui.ChallengeHomeBtn = buttonOf(makeButton(world, panel, "ChallengeHomeButton", {{0.5f, 0.88f}, {}, kButton}, "Home",
                                               [&scenes] { goHome(scenes); }));
@@ -119,7 +120,8 @@ void buildMultiplayerLevel(engine::Engine& engine) {
     ui.hearts = hud.hearts;
     ui.cam = level.camera;
     ui.playerSpawnPoint = kLevelSpawnPoint;
-    for (int i = 0; i < kCharacterArtCount; ++i) ui.charactersSprites.push_back("characters/character" + std::to_string(i));
+    for (int i = 0; i < kCharacterArtCount; ++i)
+        ui.charactersSprites.push_back("characters/character" + std::to_string(i));
     for (int id = 0; id < kMaxPlayers; ++id) ui.otherPlayers.push_back(&buildShadowSlot(world, *level.camera, id));
     buildCompanionPanel(world, *hud.canvas, ui, engine.scenes());
     buildChallengePanel(world, *hud.canvas, ui, engine.scenes());

@@ -56,8 +56,9 @@ engine::Object& buildNetworkPlayer(engine::World& world) {
     }
     world.create("JumpParticlePos", &player).localPosition = {-0.25f, -0.3f, 0};
     world.create("NamePlate", &player);
-    makeSprite(world, &player, "Aura", "ui/puff", {0.9f, 0.9f}, kAvatarLayer - 1).getComponent<engine::SpriteRenderer>()->color =
-        {1, 1, 1, 0.25f};
+    makeSprite(world, &player, "Aura", "ui/puff", {0.9f, 0.9f}, kAvatarLayer - 1)
+        .getComponent<engine::SpriteRenderer>()
+        ->color = {1, 1, 1, 0.25f};
     makeSprite(world, &player, "Destroyed", "characters/wreck", kBodySize, kAvatarLayer).setActive(false);
 
     player.addComponent<ObjectAuthorityCheker>();

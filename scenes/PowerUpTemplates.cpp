@@ -72,7 +72,8 @@ engine::EmitterPattern weaponLevel(int level, const engine::Template& bullet) {
     return p;
 }
 
-Object& makeEmitter(World& world, Object& parent, std::string name, engine::Vec3 at, const engine::EmitterPattern& pattern) {
+Object& makeEmitter(World& world, Object& parent, std::string name, engine::Vec3 at,
+                    const engine::EmitterPattern& pattern) {
     Object& o = world.create(std::move(name), &parent);
     o.localPosition = at;
     o.addComponent<engine::Emitter>().pattern = pattern;
@@ -96,12 +97,13 @@ engine::Template bulletTemplate(std::string name, std::string sprite, float radi
 }
 
 const Pickups& pickups() {
-    static const Pickups all{{pickup("LetterM", tags::kPower, "powerups/letter_m"), pickup("LetterE", tags::kPower, "powerups/letter_e"),
-                              pickup("LetterG", tags::kPower, "powerups/letter_g"), pickup("LetterA", tags::kPower, "powerups/letter_a")},
-                             pickup("ShieldPickup", tags::kShield, "powerups/shield_pickup"),
-                             pickup("BombPickup", tags::kBomb, "powerups/bomb_pickup"),
-                             pickup("DronePickup", tags::kDrone, "powerups/drone_pickup"),
-                             pickup("LifeHeart", tags::kHeart, "ui/heart")};
+    static const Pickups all{
+        {pickup("LetterM", tags::kPower, "powerups/letter_m"), pickup("LetterE", tags::kPower, "powerups/letter_e"),
+         pickup("LetterG", tags::kPower, "powerups/letter_g"), pickup("LetterA", tags::kPower, "powerups/letter_a")},
+        pickup("ShieldPickup", tags::kShield, "powerups/shield_pickup"),
+        pickup("BombPickup", tags::kBomb, "powerups/bomb_pickup"),
+        pickup("DronePickup", tags::kDrone, "powerups/drone_pickup"),
+        pickup("LifeHeart", tags::kHeart, "ui/heart")};
     return all;
 }
 
@@ -114,7 +116,8 @@ void equipAvatar(World& world, ZerazuScript& avatar) {
 
     Object& drone = hidden(makeSprite(world, &self, "Drone", "powerups/drone", {0.4f, 0.3f}, kAvatarLayer));
     drone.localPosition = kDronePlace;
-    makeEmitter(world, drone, "DroneGun", {0.3f, 0, 0}, weaponLevel(0, bulletTemplate("DroneBullet", "bullets/drone_bullet", 0.06f)));
+    makeEmitter(world, drone, "DroneGun", {0.3f, 0, 0},
+                weaponLevel(0, bulletTemplate("DroneBullet", "bullets/drone_bullet", 0.06f)));
     avatar.drone = &drone;
 
     Object& helper = hidden(makeSprite(world, &self, "Helper", "powerups/helper", {0.36f, 0.36f}, kAvatarLayer));
@@ -131,12 +134,15 @@ void equipAvatar(World& world, ZerazuScript& avatar) {
     orbit.line = &hidden(makeSprite(world, nullptr, "MagnetLine", "powerups/magnet_line", {1, 0.06f}, kPickupLayer));
     avatar.helper = &helper;
 
-    avatar.shield = &hidden(makeSprite(world, &self, "ShieldBubble", "powerups/shield_bubble", {0.9f, 0.9f}, kEffectLayer));
+    avatar.shield =
+        &hidden(makeSprite(world, &self, "ShieldBubble", "powerups/shield_bubble", {0.9f, 0.9f}, kEffectLayer));
     avatar.supershield =
         &hidden(makeSprite(world, &self, "SuperShieldBubble", "powerups/super_shield", {1.0f, 1.0f}, kEffectLayer));
-    avatar.SuperShip = &hidden(makeSprite(world, &self, "SuperShip", "powerups/super_ship", {1.1f, 0.7f}, kAvatarLayer));
+    avatar.SuperShip =
+        &hidden(makeSprite(world, &self, "SuperShip", "powerups/super_ship", {1.1f, 0.7f}, kAvatarLayer));
     avatar.grenade = buildGrenade;
-    avatar.goldenHeartObj = &hidden(makeSprite(world, &self, "GoldenHeart", "ui/golden_heart", {0.25f, 0.225f}, kEffectLayer));
+    avatar.goldenHeartObj =
+        &hidden(makeSprite(world, &self, "GoldenHeart", "ui/golden_heart", {0.25f, 0.225f}, kEffectLayer));
     avatar.goldenHeartObj->localPosition = {0, 0.45f, 0};
 
     const char* letters[] = {"m", "e", "g", "a"};

@@ -44,8 +44,8 @@ Object& achievementItem(World& world) {
 
 // The achievements list scrolls inside its frame: it is taller than the room the dashboard has for it.
 Object& buildAchievementsPanel(World& world, Object& parent) {
-    Object& panel = makeImage(world, parent, "AchievementsPanel", {{0.5f, 0}, {0, 320}, {1000, 270}, {0.5f, 0}}, "",
-                              kListBack);
+    Object& panel =
+        makeImage(world, parent, "AchievementsPanel", {{0.5f, 0}, {0, 320}, {1000, 270}, {0.5f, 0}}, "", kListBack);
     makeText(world, panel, "AchievementsTitle", {{0.5f, 0}, {0, -26}, {900, 44}}, "Achievements", 34, kTitleText);
     Object& view = world.create("AchievementsScrollView", &panel);
     auto& frame = view.addComponent<engine::UIRect>();
@@ -81,7 +81,8 @@ Object& buildMissionsPanel(World& world, Object& parent) {
         view.missionsText.push_back(&makeText(world, panel, "MissionText" + n, {{0, 0}, {60, y}, {820, 40}, {0, 0.5f}},
                                               "", 26, kListText, Align::Left));
         view.missionCompletionImage.push_back(
-            makeImage(world, panel, "MissionTick" + n, {{1, 0}, {-60, y}, {40, 40}}, "").getComponent<engine::UIImage>());
+            makeImage(world, panel, "MissionTick" + n, {{1, 0}, {-60, y}, {40, 40}}, "")
+                .getComponent<engine::UIImage>());
     }
     return panel;
 }

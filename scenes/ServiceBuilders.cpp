@@ -17,9 +17,11 @@ void buildNotificationHandler(engine::World& world) {
 }
 
 void buildConnectivityCheck(engine::World& world, engine::Object& canvas) {
-    engine::Object& panel = makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.94f}, {}, {420, 60}}, "ui/panel");
+    engine::Object& panel =
+        makeImage(world, canvas, "InternetLoadingPanel", {{0.5f, 0.94f}, {}, {420, 60}}, "ui/panel");
     makeText(world, panel, "InternetLoadingText", {{0.5f, 0.5f}, {26, 0}, {360, 60}}, "Checking the connection...", 28);
-    makeImage(world, panel, "LoadingImage", {{0, 0.5f}, {34, 0}, {44, 44}}, "ui/spinner").addComponent<LoadingRotator>();
+    makeImage(world, panel, "LoadingImage", {{0, 0.5f}, {34, 0}, {44, 44}}, "ui/spinner")
+        .addComponent<LoadingRotator>();
     panel.setActive(false);
     auto& checker = world.create("InternetChecker").addComponent<InternetChecker>();
     checker.internetLoadingPanel = &panel;

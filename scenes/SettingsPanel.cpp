@@ -41,12 +41,14 @@ constexpr SettingRow kRows[] = {
 
 void buildRow(engine::World& world, Object& card, MainMenuScript& menu, const SettingRow& row, float y) {
     const std::string name = row.name;
-    makeText(world, card, name + "Label", {{0.5f, 0}, {-330, y}, {240, 50}, {0, 0.5f}}, row.label, 32, kLine, Align::Left);
+    makeText(world, card, name + "Label", {{0.5f, 0}, {-330, y}, {240, 50}, {0, 0.5f}}, row.label, 32, kLine,
+             Align::Left);
     Object& lamp = makeImage(world, card, name + "Lamp", {{0.5f, 0}, {-40, y}, kLampSize}, "ui/lamp_off");
     // The indicator the menu shows while the setting is on.
     menu.*row.indicator = &makeImage(world, lamp, name + "On", {{0.5f, 0.5f}, {}, kLampSize}, "ui/lamp_on");
     const auto handler = row.handler;
-    makeButton(world, card, name + "OnButton", {{0.5f, 0}, {100, y}, kToggleButton}, "On", [&menu, handler] { (menu.*handler)(0); });
+    makeButton(world, card, name + "OnButton", {{0.5f, 0}, {100, y}, kToggleButton}, "On",
+               [&menu, handler] { (menu.*handler)(0); });
     makeButton(world, card, name + "OffButton", {{0.5f, 0}, {265, y}, kToggleButton}, "Off",
                [&menu, handler] { (menu.*handler)(1); });
 }

@@ -7,15 +7,15 @@
 namespace quorzy::scenes {
 
 struct Theme {
-    std::string folder;       // under assets/sprites/themes/
-    engine::Color sky;        // shown where the background does not reach
-    engine::Color hudText;    // score and peanut texts
+    std::string folder;    // under assets/sprites/themes/
+    engine::Color sky;     // shown where the background does not reach
+    engine::Color hudText; // score and peanut texts
     float planetSpeed = 0.3f;
-    std::string introHint;    // the intro panel's line
+    std::string introHint;     // the intro panel's line
     float spawnTimeMin = 0.7f; // range of the delay between obstacles, seconds
     float spawnTimeMax = 2;
-    bool meteoroids = false;  // falling fireballs among the MEGA and Play & Earn obstacles, burnt by a floor laser
-    bool shooters = false;    // a wave of shooter enemies, one at a time
+    bool meteoroids = false; // falling fireballs among the MEGA and Play & Earn obstacles, burnt by a floor laser
+    bool shooters = false;   // a wave of shooter enemies, one at a time
     std::string sprite(const std::string& name) const { return "themes/" + folder + "/" + name; }
 };
 

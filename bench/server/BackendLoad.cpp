@@ -27,13 +27,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,15 +61,24 @@ Options parseOptions(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const double value = std::atof(argv[i + 1]);
-        if (key == "--seconds") options.seconds = value;
-        else if (key == "--connections") options.connections = static_cast<int>(value);
-        else if (key == "--read-rate") options.readRate = value;
-        else if (key == "--update-rate") options.updateRate = value;
-        else if (key == "--slow-clients") options.slowClients = static_cast<int>(value);
-        else if (key == "--front") options.front = static_cast<int>(value);
-        else if (key == "--kill-pid") options.killPid = static_cast<int>(value);
-        else if (key == "--players") options.players = static_cast<int>(value);
-        else throw std::runtime_error("unknown option " + key);
+        if (key == "--seconds")
+            options.seconds = value;
+        else if (key == "--connections")
+            options.connections = static_cast<int>(value);
+        else if (key == "--read-rate")
+            options.readRate = value;
+        else if (key == "--update-rate")
+            options.updateRate = value;
+        else if (key == "--slow-clients")
+            options.slowClients = static_cast<int>(value);
+        else if (key == "--front")
+            options.front = static_cast<int>(value);
+        else if (key == "--kill-pid")
+            options.killPid = static_cast<int>(value);
+        else if (key == "--players")
+            options.players = static_cast<int>(value);
+        else
+            throw std::runtime_error("unknown option " + key);
     }
     return options;
 }
@@ -121,7 +130,8 @@ Outcome openLoop(int port, const Options& options, double rate, const Request& r
         workers.emplace_back([&, w] {
             auto client = connect(port);
             for (std::int64_t n = w; n < total; n += options.connections) {
-                const auto due = start + std::chrono::duration_cast<Steady::duration>(interval * static_cast<double>(n));
+                const auto due =
+                    start + std::chrono::duration_cast<Steady::duration>(interval * static_cast<double>(n));
                 std::this_thread::sleep_until(due);
                 (request(*client, w, n) ? ok : failed)++;
                 latencies[w].push_back(std::chrono::duration<double, std::milli>(Steady::now() - due).count());
@@ -204,9 +214,11 @@ std::pair<double, double> forgotPasswordRoads(int port, int rounds) {
     double known = 0, unknown = 0;
     for (int i = 0; i < rounds; ++i)
         for (double* total : {&known, &unknown}) {
-            const std::string email = total == &known ? "player" + std::to_string(i % 200) : "nobody" + std::to_string(i);
+            const std::string email =
+                total == &known ? "player" + std::to_string(i % 200) : "nobody" + std::to_string(i);
             const auto start = Steady::now();
-            client->Post("/api/game/forget-password", json{{"email", email + "@example.com"}}.dump(), "application/json");
+            client->Post("/api/game/forget-password", json{{"email", email + "@example.com"}}.dump(),
+                         "application/json");
             *total += std::chrono::duration<double, std::milli>(Steady::now() - start).count();
         }
     return {known / rounds, unknown / rounds};
@@ -217,9 +229,9 @@ std::string signUp(int port, const std::string& name) {
     const std::string email = name + "@example.com";
     client.Post("/api/game/register", json{{"email", email}, {"password", "secret-123"}, {"username", name}}.dump(),
                 "application/json");
-    const auto login = client.Post("/api/game/login",
-                                   json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
-                                   "application/json");
+    const auto login =
+        client.Post("/api/game/login", json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
+                    "application/json");
     if (!login || login->status != 200) throw std::runtime_error("login failed for " + name);
     return json::parse(login->body)["data"]["token"];
 }
@@ -227,9 +239,9 @@ std::string signUp(int port, const std::string& name) {
 httplib::Headers tokenHeaders(const std::string& token) { return {{"x-auth-token", token}}; }
 
 bool postScore(httplib::Client& client, const BoardEndpoints& board, const std::string& token, std::int64_t score) {
-    const auto result = client.Post(board.updatePath, tokenHeaders(token),
-                                    "{\"" + std::string(board.scoreMember) + "\":" + std::to_string(score) + "}",
-                                    "application/json");
+    const auto result =
+        client.Post(board.updatePath, tokenHeaders(token),
+                    "{\"" + std::string(board.scoreMember) + "\":" + std::to_string(score) + "}", "application/json");
     return result && result->status == 200;
 }
 
@@ -282,8 +294,10 @@ int updatesSurviveAKill(int port, const Options& options, const std::vector<std:
     std::vector<std::int64_t> acknowledged(tracked, 0);
     std::mutex mutex;
     const Request update = [&](httplib::Client& client, int worker, std::int64_t sequence) {
-        const std::size_t player = (static_cast<std::size_t>(worker) + static_cast<std::size_t>(sequence) *
-                                    static_cast<std::size_t>(options.connections)) % tracked;
+        const std::size_t player =
+            (static_cast<std::size_t>(worker) +
+             static_cast<std::size_t>(sequence) * static_cast<std::size_t>(options.connections)) %
+            tracked;
         const std::int64_t score = 1'000'000 + sequence * options.connections + worker;
         if (!postScore(client, kBoards[1], tokens[player], score)) return false;
         std::lock_guard lock(mutex);

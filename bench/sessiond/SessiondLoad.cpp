@@ -69,7 +69,8 @@ Bytes scoreRpc(std::int32_t stamp) {
 }
 
 void send(ENetPeer* peer, const Bytes& datagram) {
-    enet_peer_send(peer, kReliableChannel, enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer, kReliableChannel,
+                   enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
 void handle(Shard& shard, const ENetEvent& event, bool measuring) {
@@ -78,7 +79,9 @@ void handle(Shard& shard, const ENetEvent& event, bool measuring) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
         player.connected = true;
         const int room = shard.firstRoom + static_cast<int>(index / 2);
-        send(event.peer, Join{.version = kProtocolVersion, .mode = JoinMode::AutoHostOrClient, .maxPlayers = 2,
+        send(event.peer, Join{.version = kProtocolVersion,
+                              .mode = JoinMode::AutoHostOrClient,
+                              .maxPlayers = 2,
                               .sessionName = "load" + std::to_string(room)}
                              .encode());
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -112,8 +115,8 @@ void serviceAll(Shard& shard, bool measuring, int timeoutMs) {
     }
 }
 
-void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atomic<bool>& go, std::atomic<bool>& measure,
-              std::atomic<bool>& stop) {
+void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atomic<bool>& go,
+              std::atomic<bool>& measure, std::atomic<bool>& stop) {
     shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
@@ -164,14 +167,22 @@ double cpuSeconds(pid_t pid) {
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--rooms") o.rooms = std::stoi(value);
-        else if (flag == "--rate") o.rate = std::stod(value);
-        else if (flag == "--seconds") o.seconds = std::stod(value);
-        else if (flag == "--threads") o.threads = std::stoi(value);
-        else if (flag == "--port") o.port = static_cast<std::uint16_t>(std::stoi(value));
-        else if (flag == "--server") o.server = value;
-        else if (flag == "--tick-us") o.tickMicros = std::stoi(value);
-        else return false;
+        if (flag == "--rooms")
+            o.rooms = std::stoi(value);
+        else if (flag == "--rate")
+            o.rate = std::stod(value);
+        else if (flag == "--seconds")
+            o.seconds = std::stod(value);
+        else if (flag == "--threads")
+            o.threads = std::stoi(value);
+        else if (flag == "--port")
+            o.port = static_cast<std::uint16_t>(std::stoi(value));
+        else if (flag == "--server")
+            o.server = value;
+        else if (flag == "--tick-us")
+            o.tickMicros = std::stoi(value);
+        else
+            return false;
     }
     return argc % 2 == 1 && o.rooms > 0 && o.rooms <= 2047 && o.threads > 0 && o.rate > 0;
 }
@@ -181,11 +192,12 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: sessiond-load [--rooms N<=2047] [--rate MSG/S] [--seconds S] [--threads N] [--port P]\n");
+        std::fprintf(stderr,
+                     "usage: sessiond-load [--rooms N<=2047] [--rate MSG/S] [--seconds S] [--threads N] [--port P]\n");
         return 2;
     }
-    std::vector<std::string> args{o.server, "--listen", "127.0.0.1:" + std::to_string(o.port), "--peer-timeout-ms", "10000",
-                                  "--tick-us", std::to_string(o.tickMicros)};
+    std::vector<std::string> args{o.server, "--listen",  "127.0.0.1:" + std::to_string(o.port), "--peer-timeout-ms",
+                                  "10000",  "--tick-us", std::to_string(o.tickMicros)};
     std::vector<char*> argvServer;
     for (auto& a : args) argvServer.push_back(a.data());
     argvServer.push_back(nullptr);
@@ -209,7 +221,8 @@ int main(int argc, char** argv) {
     std::atomic<int> ready{0};
     std::atomic<bool> go{false}, measure{false}, stop{false};
     std::vector<std::thread> threads;
-    for (Shard& s : shards) threads.emplace_back(runShard, std::ref(s), std::cref(o), std::ref(ready), std::ref(go), std::ref(measure),
+    for (Shard& s : shards)
+        threads.emplace_back(runShard, std::ref(s), std::cref(o), std::ref(ready), std::ref(go), std::ref(measure),
                              std::ref(stop));
     const auto setupUntil = Clock::now() + std::chrono::seconds(60);
     while (ready < o.threads && Clock::now() < setupUntil) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -234,11 +247,15 @@ int main(int argc, char** argv) {
         received += s.received;
     }
     std::sort(all.begin(), all.end());
-    auto at = [&](double q) { return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * (all.size() - 1))]) / 1000.0; };
+    auto at = [&](double q) {
+        return all.empty() ? 0.0 : static_cast<double>(all[static_cast<std::size_t>(q * (all.size() - 1))]) / 1000.0;
+    };
     std::printf("rooms %d (%s), players %d, %.0f messages/s per player, %.1f s measured\n", o.rooms,
                 allIn ? "all joined" : "NOT ALL JOINED", o.rooms * 2, o.rate, o.seconds);
-    std::printf("relayed %zu messages (%.0f/s); sent %ld, received %ld\n", all.size(), static_cast<double>(all.size()) / o.seconds, sent, received);
-    std::printf("relay latency ms: p50 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.99), all.empty() ? 0.0 : all.back() / 1000.0);
+    std::printf("relayed %zu messages (%.0f/s); sent %ld, received %ld\n", all.size(),
+                static_cast<double>(all.size()) / o.seconds, sent, received);
+    std::printf("relay latency ms: p50 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.99),
+                all.empty() ? 0.0 : all.back() / 1000.0);
     std::printf("server CPU: %.2f cores\n", cpuUsed / o.seconds);
     return allIn ? 0 : 1;
 }

@@ -28,7 +28,8 @@ struct Room {
         pump(all, [&] { return host.runner->activePlayers().size() == 5; });
         for (int id = 0; id < 5; ++id) host.runner->spawn(kPlayerTemplate, {static_cast<float>(id), 0, 0}, 0, {id});
         pump(all, [&] {
-            return std::all_of(peers.begin(), peers.end(), [](auto& p) { return p->template all<TestCharacter>().size() == 5; });
+            return std::all_of(peers.begin(), peers.end(),
+                               [](auto& p) { return p->template all<TestCharacter>().size() == 5; });
         });
     }
 };
@@ -54,9 +55,11 @@ void BM_FivePlayerRpcRoundTrip(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const int sent = ++n * 2;
         mine->sendRpc(rpcs::UpdatePlayerScore, {sent});
-        const bool there = pump(room.all, [&] { return onHost->myScore == sent; }, 5, kPoll);
+        const bool there = pump(
+            room.all, [&] { return onHost->myScore == sent; }, 5, kPoll);
         onHost->sendRpc(rpcs::UpdatePlayerScore, {sent + 1});
-        if (!there || !pump(room.all, [&] { return mine->myScore == sent + 1; }, 5, kPoll)) {
+        if (!there || !pump(
+                          room.all, [&] { return mine->myScore == sent + 1; }, 5, kPoll)) {
             state.SkipWithError("an RPC got no answer within 5 s");
             break;
         }

@@ -19,7 +19,7 @@ std::string typeName(const Component& component) {
     const char* mangled = typeid(component).name();
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
+                                                         &std::free);
     std::string name = status == 0 && readable ? readable.get() : mangled;
     const auto scope = name.rfind("::");
     return scope == std::string::npos ? name : name.substr(scope + 2);

@@ -191,7 +191,8 @@ void World::removeMarked() {
             --liveObjects_;
         }
     }
-    const bool manyComponents = removedComponents_ >= std::max(kFewestToCompact, components_.size() - removedComponents_);
+    const bool manyComponents =
+        removedComponents_ >= std::max(kFewestToCompact, components_.size() - removedComponents_);
     const bool manyObjects = removed_.size() >= std::max(kFewestToCompact, liveObjects_);
     if (manyComponents || manyObjects) compact();
 }

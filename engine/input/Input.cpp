@@ -24,9 +24,7 @@ constexpr std::array<std::pair<Key, const char*>, 15> kKeyNames{{
     {Key::Shift, "shift"},
 }};
 
-bool contains(const std::vector<Key>& keys, Key key) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
+bool contains(const std::vector<Key>& keys, Key key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 bool isJump(Key key) { return key == Key::Space || key == Key::Up; }
 } // namespace

@@ -10,7 +10,23 @@
 
 namespace engine {
 
-enum class Key { Space, Up, Down, Left, Right, Escape, Enter, Backspace, Tab, Delete, Home, End, PageUp, PageDown, Shift };
+enum class Key {
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Escape,
+    Enter,
+    Backspace,
+    Tab,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Shift
+};
 
 // The names a script or a log uses for keys ("space", "up", "escape", ...).
 const char* keyName(Key key);
@@ -32,13 +48,13 @@ struct InputFrame {
     std::vector<Key> keysPressed;
     std::vector<Key> keysReleased;
     std::vector<Key> keysHeld;
-    std::vector<Key> keysRepeated;                            // held keys the keyboard repeated this frame
-    std::vector<std::string> clickedButtons;                  // UI buttons pressed by name (scripts)
-    std::vector<std::pair<std::string, std::string>> typed;   // (input field name, text) from scripts
-    std::string textEntered;                                  // text typed at the keyboard this frame
-    std::string pasted;                                       // clipboard text pasted this frame, unchecked
-    float wheel = 0;                                          // wheel notches this frame, up positive
-    bool quitRequested = false;                               // the window was closed
+    std::vector<Key> keysRepeated;                          // held keys the keyboard repeated this frame
+    std::vector<std::string> clickedButtons;                // UI buttons pressed by name (scripts)
+    std::vector<std::pair<std::string, std::string>> typed; // (input field name, text) from scripts
+    std::string textEntered;                                // text typed at the keyboard this frame
+    std::string pasted;                                     // clipboard text pasted this frame, unchecked
+    float wheel = 0;                                        // wheel notches this frame, up positive
+    bool quitRequested = false;                             // the window was closed
 };
 
 class Input {

@@ -24,7 +24,8 @@ std::vector<std::string_view> splitWords(std::string_view line, std::size_t maxW
         if (i >= line.size()) break;
         if (words.size() + 1 == maxWords) {
             std::string_view rest = line.substr(i);
-            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+                rest.remove_suffix(1);
             words.push_back(rest);
             break;
         }
@@ -66,9 +67,12 @@ Result<InputScript> InputScript::parse(std::string_view text) {
                 double value = 0;
                 if (i + 1 >= words.size() || !parseSeconds(words[i + 1], value))
                     return lineError(lineNo, "'" + std::string(words[i]) + "' needs a time in seconds");
-                if (words[i] == "from") r.from = value;
-                else if (words[i] == "until") r.until = value;
-                else return lineError(lineNo, "unknown option '" + std::string(words[i]) + "'");
+                if (words[i] == "from")
+                    r.from = value;
+                else if (words[i] == "until")
+                    r.until = value;
+                else
+                    return lineError(lineNo, "unknown option '" + std::string(words[i]) + "'");
             }
             script.repeats_.push_back(r);
             continue;
@@ -76,7 +80,8 @@ Result<InputScript> InputScript::parse(std::string_view text) {
         if (words[0] != "at" || words.size() < 3)
             return lineError(lineNo, "expected 'at <seconds> <action>' or 'every <seconds> tap'");
         Event e;
-        if (!parseSeconds(words[1], e.at)) return lineError(lineNo, "'" + std::string(words[1]) + "' is not a time in seconds");
+        if (!parseSeconds(words[1], e.at))
+            return lineError(lineNo, "'" + std::string(words[1]) + "' is not a time in seconds");
         const std::string_view action = words[2];
         // Re-split so that object names and typed text may hold spaces.
         const auto withRest = splitWords(line, 4);
@@ -129,8 +134,10 @@ void InputScript::fire(const Event& e, InputFrame& frame, const Screen& screen) 
     case Event::Kind::Tap:
     case Event::Kind::SwipeLeft:
     case Event::Kind::SwipeRight: {
-        const float pressX = e.kind == Event::Kind::SwipeLeft ? 0.6f * w : (e.kind == Event::Kind::SwipeRight ? 0.4f * w : 0.5f * w);
-        const float releaseX = e.kind == Event::Kind::SwipeLeft ? 0.4f * w : (e.kind == Event::Kind::SwipeRight ? 0.6f * w : 0.5f * w);
+        const float pressX =
+            e.kind == Event::Kind::SwipeLeft ? 0.6f * w : (e.kind == Event::Kind::SwipeRight ? 0.4f * w : 0.5f * w);
+        const float releaseX =
+            e.kind == Event::Kind::SwipeLeft ? 0.4f * w : (e.kind == Event::Kind::SwipeRight ? 0.6f * w : 0.5f * w);
         frame.pointerPressed = true;
         frame.pointerHeld = true;
         frame.pointerPosition = {pressX, 0.5f * h};

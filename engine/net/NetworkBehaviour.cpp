@@ -46,7 +46,8 @@ void NetworkBehaviour::deliverRpc(std::uint16_t number, ByteView payload, RpcInf
 
 RpcResult NetworkBehaviour::sendRpcBytes(std::uint16_t component, std::uint16_t number, Bytes payload) {
     const RpcRule* rule = findRpcRule(component, number);
-    assert(rule && component == componentId_ && "send only RPCs of this component's id listed in wire/RpcCatalogue.cpp");
+    assert(rule && component == componentId_ &&
+           "send only RPCs of this component's id listed in wire/RpcCatalogue.cpp");
     NetworkObject* target = networkObject();
     const RpcFrame frame{{target ? target->id() : NetworkId{}, component, number}, std::move(payload)};
     if (frame.frameSize() > kMaxRpcFrame) {

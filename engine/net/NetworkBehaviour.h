@@ -31,11 +31,11 @@ struct RpcInfo {
 };
 
 enum class RpcResult {
-    Sent,        // on its way (and run here too when the RPC runs on its sender)
-    RunLocally,  // run here only: the host sending to itself
-    NotConnected,// no session: not sent; run here when the RPC runs on its sender
-    NotAllowed,  // this peer may not send it on this object (logged)
-    TooLarge,    // over the frame limit: neither sent nor run (logged)
+    Sent,         // on its way (and run here too when the RPC runs on its sender)
+    RunLocally,   // run here only: the host sending to itself
+    NotConnected, // no session: not sent; run here when the RPC runs on its sender
+    NotAllowed,   // this peer may not send it on this object (logged)
+    TooLarge,     // over the frame limit: neither sent nor run (logged)
 };
 
 class NetworkBehaviour : public engine::Component {

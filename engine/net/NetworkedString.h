@@ -1,7 +1,7 @@
 #pragma once
-// A replicated fixed-capacity string property (at most 8 characters) of a NetworkBehaviour. The host's copy is authoritative: a
-// set() there reaches every peer, and every peer (the host included) calls the change callback when the
-// value changes. Other peers may not set it. Late joiners receive the host's value.
+// A replicated fixed-capacity string property (at most 8 characters) of a NetworkBehaviour. The host's copy is
+// authoritative: a set() there reaches every peer, and every peer (the host included) calls the change callback when
+// the value changes. Other peers may not set it. Late joiners receive the host's value.
 #include "engine/net/wire/FixedString.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class NetworkedString {
 public:
     using Value = wire::FixedString<8>;
     NetworkedString(NetworkBehaviour& owner, std::uint16_t index, std::string_view initial,
-                        std::function<void()> onChanged);
+                    std::function<void()> onChanged);
     NetworkedString(const NetworkedString&) = delete;
     NetworkedString& operator=(const NetworkedString&) = delete;
 

@@ -39,32 +39,38 @@ void NetworkRunner::handleGame(PlayerRef sender, const Bytes& message) {
     if (!fromHost) return drop(sender, "a host message from a peer that is not the host");
     switch (*type) {
     case GameType::Spawn:
-        if (auto spawn = Spawn::decode(message)) return handleSpawn(sender, *spawn);
-        else return fail(spawn.error());
+        if (auto spawn = Spawn::decode(message))
+            return handleSpawn(sender, *spawn);
+        else
+            return fail(spawn.error());
     case GameType::Despawn:
         if (auto despawn = Despawn::decode(message)) {
             if (NetworkObject* object = find({despawn->id})) removeObject(*object);
             return;
-        } else return fail(despawn.error());
+        } else
+            return fail(despawn.error());
     case GameType::Pose:
         if (auto pose = Pose::decode(message)) {
             if (NetworkObject* object = find({pose->id}))
                 if (auto* sync = object->object().getComponentInChildren<NetworkRigidBodySync>()) sync->receive(*pose);
             return;
-        } else return fail(pose.error());
+        } else
+            return fail(pose.error());
     case GameType::Property:
         if (auto property = Property::decode(message)) {
             NetworkObject* object = find({property->id});
             NetworkBehaviour* b = object ? object->behaviour(property->component) : nullptr;
             if (NetworkedString* p = b ? b->property(property->property) : nullptr) p->receive(property->value);
             return;
-        } else return fail(property.error());
+        } else
+            return fail(property.error());
     case GameType::Scene:
         if (auto scene = Scene::decode(message)) {
             if (!engine().scenes().has(scene->buildIndex)) return drop(sender, "a scene this game does not have");
             sessionScene_ = scene->buildIndex;
             return loadScene(scene->buildIndex);
-        } else return fail(scene.error());
+        } else
+            return fail(scene.error());
     case GameType::Rpc:
     case GameType::Data: break;
     }
@@ -76,8 +82,10 @@ void NetworkRunner::handleRpc(PlayerRef sender, const RpcFrame& frame) {
     if (!rule->validPayload(frame.payload)) return drop(sender, std::string(rule->name) + " with a malformed payload");
     NetworkObject* object = find({frame.header.object});
     if (!object) return; // gone, or its scene is not loaded here yet
-    if (!mayCall(*rule, sender.id, object->inputAuthority().id)) return drop(sender, std::string(rule->name) + " from a peer without the authority to send it");
-    if (rule->targets == RpcTargets::StateAuthority && !isHost()) return drop(sender, std::string(rule->name) + " meant for the host");
+    if (!mayCall(*rule, sender.id, object->inputAuthority().id))
+        return drop(sender, std::string(rule->name) + " from a peer without the authority to send it");
+    if (rule->targets == RpcTargets::StateAuthority && !isHost())
+        return drop(sender, std::string(rule->name) + " meant for the host");
     if (NetworkBehaviour* b = object->behaviour(frame.header.component))
         b->deliverRpc(frame.header.number, frame.payload, {sender, false});
 }

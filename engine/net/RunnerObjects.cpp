@@ -98,8 +98,10 @@ NetworkObject* NetworkRunner::find(NetworkObjectRef ref) const {
 }
 
 void NetworkRunner::setPlayerObject(PlayerRef player, NetworkObject* object) {
-    if (object && object->runner() == this) playerObjects_[player.id] = {object->id()};
-    else playerObjects_.erase(player.id);
+    if (object && object->runner() == this)
+        playerObjects_[player.id] = {object->id()};
+    else
+        playerObjects_.erase(player.id);
 }
 
 NetworkObject* NetworkRunner::getPlayerObject(PlayerRef player) const {
@@ -110,7 +112,8 @@ NetworkObject* NetworkRunner::getPlayerObject(PlayerRef player) const {
 // Scene objects are numbered in the order the scene builds them, the same on every peer that builds it.
 void NetworkRunner::attachSceneObject(NetworkObject& object) {
     if (!isRunning() || object.runner()) return;
-    const bool anySceneObject = std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o.second->id().isSceneObject(); });
+    const bool anySceneObject =
+        std::any_of(objects_.begin(), objects_.end(), [](auto& o) { return o.second->id().isSceneObject(); });
     if (!anySceneObject) nextSceneSlot_ = NetworkId::kFirstSceneSlot;
     if (nextSceneSlot_ == 0xFFFF) return;
     const auto generation = static_cast<std::uint16_t>(engine().scenes().activeIndex());
@@ -156,8 +159,10 @@ bool NetworkRunner::setActiveScene(int buildIndex) {
 void NetworkRunner::loadScene(int buildIndex) {
     raise([&](INetworkRunnerCallbacks& c) { c.OnSceneLoadStart(*this); });
     loadingScene_ = buildIndex;
-    if (args_.sceneManager) args_.sceneManager->loadScene(buildIndex);
-    else engine().scenes().load(buildIndex);
+    if (args_.sceneManager)
+        args_.sceneManager->loadScene(buildIndex);
+    else
+        engine().scenes().load(buildIndex);
 }
 
 void NetworkRunner::checkSceneLoad() {

@@ -1,5 +1,6 @@
 #pragma once
-// One peer's UDP connection to quorzy-sessiond (ENet underneath, in engine/backend/enet/, the only engine code that includes it).
+// One peer's UDP connection to quorzy-sessiond (ENet underneath, in engine/backend/enet/, the only engine code that
+// includes it).
 #include "engine/net/wire/Bytes.h"
 
 #include <cstdint>

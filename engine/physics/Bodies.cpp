@@ -20,9 +20,7 @@ b2BodyType toBox2d(BodyType type) {
     return b2_dynamicBody;
 }
 
-BodySettings settingsOf(const RigidBody& body) {
-    return {body.type, body.gravityScale, body.mass, body.fixedRotation};
-}
+BodySettings settingsOf(const RigidBody& body) { return {body.type, body.gravityScale, body.mass, body.fixedRotation}; }
 
 Pose bodyPose(const b2Body& body) {
     const b2Vec2 p = body.GetPosition();

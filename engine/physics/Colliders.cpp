@@ -57,8 +57,7 @@ FixtureShape shapeOf(Collider& collider) {
         const Object& base = s.owner->object();
         const Vec3 from = base.position(), at = object.position();
         shape.degrees = object.rotation() - base.rotation();
-        shape.centre =
-            rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
+        shape.centre = rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
     }
     return shape;
 }
@@ -120,7 +119,8 @@ void Physics::Impl::findOverlaps() {
     bodyFixtures.clear();
     for (RigidBody* rb : bodies)
         for (Collider* c : rb->state().colliders)
-            if (b2Fixture* f = c->state().fixture) bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
+            if (b2Fixture* f = c->state().fixture)
+                bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
     overlaps->findContacts(bodyFixtures);
 }
 

@@ -21,7 +21,9 @@ struct PairKey {
 PairKey pairKeyOf(std::uint64_t a, std::uint64_t b);
 
 struct PairKeyHash {
-    std::size_t operator()(PairKey k) const { return std::hash<std::uint64_t>{}(k.low * 0x9E3779B97F4A7C15ull ^ k.high); }
+    std::size_t operator()(PairKey k) const {
+        return std::hash<std::uint64_t>{}(k.low * 0x9E3779B97F4A7C15ull ^ k.high);
+    }
 };
 
 class ContactPairs {

@@ -65,7 +65,8 @@ float gap(float lowA, float highA, float lowB, float highB) { return std::max({l
 std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
     const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
     if (circleA && circleB) {
-        const b2Vec2 d = b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p) - b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p);
+        const b2Vec2 d =
+            b2Mul(xa, static_cast<const b2CircleShape&>(a).m_p) - b2Mul(xb, static_cast<const b2CircleShape&>(b).m_p);
         return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
     }
     if (circleA != circleB) {
@@ -75,7 +76,8 @@ std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const 
         if (!isSquareBox(box, boxXf)) return std::nullopt;
         const b2Vec2 c = b2Mul(circleA ? xa : xb, static_cast<const b2CircleShape&>(circle).m_p);
         const b2AABB core = coreOf(box, boxXf);
-        const b2Vec2 d(gap(c.x, c.x, core.lowerBound.x, core.upperBound.x), gap(c.y, c.y, core.lowerBound.y, core.upperBound.y));
+        const b2Vec2 d(gap(c.x, c.x, core.lowerBound.x, core.upperBound.x),
+                       gap(c.y, c.y, core.lowerBound.y, core.upperBound.y));
         return d.Length() - circle.m_radius - box.m_radius < kOverlapSlack;
     }
     if (!isSquareBox(a, xa) || !isSquareBox(b, xb)) return std::nullopt;
@@ -96,9 +98,11 @@ bool touching(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b
     if (circleA && circleB)
         b2CollideCircles(&m, static_cast<const b2CircleShape*>(&a), xa, static_cast<const b2CircleShape*>(&b), xb);
     else if (circleB)
-        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&a), xa, static_cast<const b2CircleShape*>(&b), xb);
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&a), xa, static_cast<const b2CircleShape*>(&b),
+                                  xb);
     else if (circleA)
-        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&b), xb, static_cast<const b2CircleShape*>(&a), xa);
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&b), xb, static_cast<const b2CircleShape*>(&a),
+                                  xa);
     else
         b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(&a), xa, static_cast<const b2PolygonShape*>(&b), xb);
     return m.pointCount > 0;

@@ -66,8 +66,8 @@ private:
         b2AABB box;
         CellRange cells;
         bool trigger = false;
-        bool live = false;  // placed this step and not pending destroy
-        bool large = false; // spans too many cells to sit in the grid
+        bool live = false;          // placed this step and not pending destroy
+        bool large = false;         // spans too many cells to sit in the grid
         std::uint32_t seen = 0;     // query that last met it
         std::uint32_t nearStep = 0; // step a dynamic solid last came near
     };
@@ -77,8 +77,8 @@ private:
         const b2Transform* xf;
         b2AABB box;
         bool sensor;
-        bool dynamic;            // a fixture on a dynamic body
-        std::size_t entry;       // its own entry, or npos for a body fixture
+        bool dynamic;      // a fixture on a dynamic body
+        std::size_t entry; // its own entry, or npos for a body fixture
     };
     struct Pair {
         Collider* a;

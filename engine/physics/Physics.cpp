@@ -13,9 +13,7 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-Collider& colliderOf(b2Fixture* fixture) {
-    return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
-}
+Collider& colliderOf(b2Fixture* fixture) { return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer); }
 
 // A stand-in's contacts are the overlap pass's to report.
 bool onStandIn(b2Contact* contact) {

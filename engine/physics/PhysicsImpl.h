@@ -122,7 +122,7 @@ struct Physics::Impl {
     std::unique_ptr<ContactBridge> bridge;
     std::unique_ptr<OverlapPass> overlaps;
     std::vector<BodyFixture> bodyFixtures; // reused each step
-    std::unique_ptr<b2World> world; // declared last so it goes first, before what its callbacks use
+    std::unique_ptr<b2World> world;        // declared last so it goes first, before what its callbacks use
 
 private:
     void resolve(Collider& collider);

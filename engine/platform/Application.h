@@ -6,7 +6,7 @@
 namespace engine {
 
 struct Screen {
-    int width = 1280;  // pixels
+    int width = 1280; // pixels
     int height = 720;
     float dpi = 96;
 };

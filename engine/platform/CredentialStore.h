@@ -7,7 +7,7 @@
 namespace engine {
 
 class CredentialStore {
-  public:
+public:
     virtual ~CredentialStore() = default;
     // The stored value, or empty text when there is none.
     virtual std::string get(std::string_view key) = 0;

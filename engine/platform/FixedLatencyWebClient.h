@@ -13,7 +13,7 @@
 namespace engine {
 
 class FixedLatencyWebClient final : public WebClient {
-  public:
+public:
     FixedLatencyWebClient(std::unique_ptr<WebClient> inner, std::function<double()> now, double latencySeconds,
                           std::chrono::milliseconds timeout);
 
@@ -26,7 +26,7 @@ class FixedLatencyWebClient final : public WebClient {
     // Requests sent whose reply has not been handed on yet.
     std::size_t pending() const;
 
-  private:
+private:
     using RealClock = std::chrono::steady_clock;
     struct Request {
         double due = 0;

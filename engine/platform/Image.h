@@ -17,7 +17,7 @@ struct Image {
 };
 
 class ImageDecoder {
-  public:
+public:
     virtual ~ImageDecoder() = default;
     virtual Result<Image> decode(std::string_view bytes) const = 0;
 };

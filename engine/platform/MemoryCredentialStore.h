@@ -8,7 +8,7 @@
 namespace engine {
 
 class MemoryCredentialStore final : public CredentialStore {
-  public:
+public:
     std::string get(std::string_view key) override {
         const auto found = values_.find(key);
         return found == values_.end() ? std::string() : found->second;
@@ -20,7 +20,7 @@ class MemoryCredentialStore final : public CredentialStore {
         if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
     }
 
-  private:
+private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 

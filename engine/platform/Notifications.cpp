@@ -7,9 +7,7 @@ namespace engine {
 // Nothing to prepare, and nothing worth a line in every run's log.
 void LoggedNotifications::initialise() {}
 
-void LoggedNotifications::cancelAll() {
-    log_.line("notifications: cancel all");
-}
+void LoggedNotifications::cancelAll() { log_.line("notifications: cancel all"); }
 
 void LoggedNotifications::scheduleRepeating(const RepeatingNotification& notification) {
     log_.line(describeSchedule(notification));

@@ -20,7 +20,7 @@ struct RepeatingNotification {
 };
 
 class Notifications {
-  public:
+public:
     virtual ~Notifications() = default;
     // Prepares the service; the game calls it once, before the other two.
     virtual void initialise() = 0;
@@ -33,13 +33,13 @@ class Notifications {
 // Writes one log line per cancel and schedule: "notifications: cancel all",
 // "notifications: schedule 'TITLE' 'TEXT' in N s, every M s, icon I".
 class LoggedNotifications final : public Notifications {
-  public:
+public:
     explicit LoggedNotifications(Log& log) : log_(log) {}
     void initialise() override;
     void cancelAll() override;
     void scheduleRepeating(const RepeatingNotification& notification) override;
 
-  private:
+private:
     Log& log_;
 };
 

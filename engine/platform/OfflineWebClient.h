@@ -8,14 +8,14 @@
 namespace engine {
 
 class OfflineWebClient final : public WebClient {
-  public:
+public:
     bool networkReachable(const std::string&) override { return false; }
     Id send(HttpRequest request) override;
     const HttpReply& reply(Id id) const override;
     void release(Id id) override { replies_.erase(id); }
     void poll() override {}
 
-  private:
+private:
     std::map<Id, HttpReply> replies_;
     Id nextId_ = 1;
 };

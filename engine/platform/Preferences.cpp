@@ -69,9 +69,12 @@ Result<std::optional<std::string>> readStoreFile(const std::filesystem::path& fi
     struct stat info {};
     std::string text;
     Status status = Ok{};
-    if (::fstat(fd, &info) != 0) status = Error{std::strerror(errno)};
-    else if (!S_ISREG(info.st_mode)) status = Error{"is not a regular file"};
-    else if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) status = Error{"is larger than 1 MiB"};
+    if (::fstat(fd, &info) != 0)
+        status = Error{std::strerror(errno)};
+    else if (!S_ISREG(info.st_mode))
+        status = Error{"is not a regular file"};
+    else if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes)
+        status = Error{"is larger than 1 MiB"};
     char buffer[16 * 1024];
     while (status) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -91,8 +94,8 @@ Result<nlohmann::json> parseStore(const std::string& text) {
     bool tooDeep = false;
     // Returning false for a too-deep container drops it while parsing, so it never costs memory.
     const auto depthCheck = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                           event == nlohmann::json::parse_event_t::array_start;
+        const bool opens =
+            event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
         if (opens && depth > kMaxDepth) tooDeep = true;
         return !tooDeep;
     };

@@ -17,8 +17,7 @@ bool sessionBusKnown() {
         return std::strcmp(address, kNoBus) != 0;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info {};
-    return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 &&
-           S_ISSOCK(info.st_mode);
+    return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 void preventSessionBusAutolaunch() {

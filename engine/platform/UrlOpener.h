@@ -12,22 +12,22 @@ class Log;
 bool isOpenableLink(std::string_view url);
 
 class UrlOpener {
-  public:
+public:
     explicit UrlOpener(Log& log) : log_(log) {}
     virtual ~UrlOpener() = default;
     void open(const std::string& url);
 
-  protected:
+protected:
     virtual void launch(const std::string& url) = 0;
     Log& log_;
 };
 
 // Headless runs: the link is logged, not opened.
 class LoggingUrlOpener final : public UrlOpener {
-  public:
+public:
     using UrlOpener::UrlOpener;
 
-  protected:
+protected:
     void launch(const std::string& url) override;
 };
 

@@ -4,16 +4,11 @@ namespace engine {
 
 const char* outcomeName(RequestOutcome outcome) {
     switch (outcome) {
-    case RequestOutcome::InProgress:
-        return "InProgress";
-    case RequestOutcome::Success:
-        return "Success";
-    case RequestOutcome::ConnectionError:
-        return "ConnectionError";
-    case RequestOutcome::ProtocolError:
-        return "ProtocolError";
-    case RequestOutcome::DataProcessingError:
-        return "DataProcessingError";
+    case RequestOutcome::InProgress: return "InProgress";
+    case RequestOutcome::Success: return "Success";
+    case RequestOutcome::ConnectionError: return "ConnectionError";
+    case RequestOutcome::ProtocolError: return "ProtocolError";
+    case RequestOutcome::DataProcessingError: return "DataProcessingError";
     }
     return "InProgress";
 }

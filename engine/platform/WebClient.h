@@ -50,7 +50,7 @@ struct HttpReply {
 };
 
 class WebClient {
-  public:
+public:
     using Id = std::uint64_t;
     virtual ~WebClient() = default;
 
@@ -68,9 +68,8 @@ class WebClient {
 // Owns one platform request for as long as it lives: the request is released when it goes, so a
 // sequence that ends early (its host destroyed) also cancels its request.
 class PlatformRequest {
-  public:
-    PlatformRequest(WebClient& client, HttpRequest request)
-        : client_(&client), id_(client.send(std::move(request))) {}
+public:
+    PlatformRequest(WebClient& client, HttpRequest request) : client_(&client), id_(client.send(std::move(request))) {}
     ~PlatformRequest() { client_->release(id_); }
     PlatformRequest(const PlatformRequest&) = delete;
     PlatformRequest& operator=(const PlatformRequest&) = delete;
@@ -78,7 +77,7 @@ class PlatformRequest {
     const HttpReply& reply() const { return client_->reply(id_); }
     bool done() const { return reply().outcome != RequestOutcome::InProgress; }
 
-  private:
+private:
     WebClient* client_;
     WebClient::Id id_;
 };

@@ -43,10 +43,10 @@ struct DrawCommand {
     float x = 0, y = 0, w = 0, h = 0;
     float rotation = 0; // degrees, counter-clockwise on screen
     Color color;
-    float fill = 1;     // horizontal fill for images, 0..1
-    float u0 = 0;       // first source column drawn, as a fraction of the image width; columns u0 .. u0 + fill
+    float fill = 1; // horizontal fill for images, 0..1
+    float u0 = 0;   // first source column drawn, as a fraction of the image width; columns u0 .. u0 + fill
     bool flipX = false;
-    int fontSize = 0;   // pixels, for Kind::Text
+    int fontSize = 0; // pixels, for Kind::Text
     Align align = Align::Center;
     // Text: drawn at a smaller size when wider than the rect, and never outside it.
     bool shrinkToFit = false;

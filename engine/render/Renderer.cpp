@@ -75,7 +75,8 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.flipX = s->flipX != (scale.x < 0);
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
-        if (const auto* volume = world.findComponent<PostProcessVolume>()) list_.effects = volume->profile.activeEffects();
+        if (const auto* volume = world.findComponent<PostProcessVolume>())
+            list_.effects = volume->profile.activeEffects();
     }
     list_.worldCommands = list_.commands.size();
     appendUi(world, screen, list_);

@@ -21,9 +21,8 @@ void Invoker::cancelOwner(Component& owner) {
 }
 
 bool Invoker::pending(const Component& owner, std::string_view name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.owner == &owner && e.name == name && !e.cancelled;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.owner == &owner && e.name == name && !e.cancelled; });
 }
 
 void Invoker::runDue() {
@@ -33,7 +32,8 @@ void Invoker::runDue() {
         if (!e.cancelled && e.due <= now) due.emplace_back(e.due, e.order);
     std::sort(due.begin(), due.end());
     for (const auto& [when, order] : due) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [order = order](const Entry& e) { return e.order == order; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [order = order](const Entry& e) { return e.order == order; });
         if (it == entries_.end() || it->cancelled) continue;
         std::function<void()> call = it->call;
         if (it->repeat > 0)

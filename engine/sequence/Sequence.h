@@ -19,8 +19,8 @@ class SequenceRunner;
 struct WaitCondition {
     enum class Kind { GameTime, RealTime, NextFrame, EndOfFrame, Predicate };
     Kind kind = Kind::NextFrame;
-    double seconds = 0;   // for the time kinds, relative until armed
-    double until = 0;     // absolute, set when armed
+    double seconds = 0; // for the time kinds, relative until armed
+    double until = 0;   // absolute, set when armed
     std::uint64_t armedFrame = 0;
     std::function<bool()> predicate;
 };
@@ -63,9 +63,7 @@ struct WaitAwaiter {
 };
 
 inline WaitAwaiter wait(double seconds) { return {{WaitCondition::Kind::GameTime, seconds, 0, 0, {}}}; }
-inline WaitAwaiter waitRealtime(double seconds) {
-    return {{WaitCondition::Kind::RealTime, seconds, 0, 0, {}}};
-}
+inline WaitAwaiter waitRealtime(double seconds) { return {{WaitCondition::Kind::RealTime, seconds, 0, 0, {}}}; }
 inline WaitAwaiter nextFrame() { return {{WaitCondition::Kind::NextFrame, 0, 0, 0, {}}}; }
 inline WaitAwaiter endOfFrame() { return {{WaitCondition::Kind::EndOfFrame, 0, 0, 0, {}}}; }
 inline WaitAwaiter until(std::function<bool()> predicate) {

@@ -29,8 +29,7 @@ SequenceRunner::~SequenceRunner() {
 void SequenceRunner::arm(WaitCondition& condition) const {
     condition.armedFrame = time_.frameCount;
     if (condition.kind == WaitCondition::Kind::GameTime) condition.until = time_.time + condition.seconds;
-    if (condition.kind == WaitCondition::Kind::RealTime)
-        condition.until = time_.unscaledTime + condition.seconds;
+    if (condition.kind == WaitCondition::Kind::RealTime) condition.until = time_.unscaledTime + condition.seconds;
 }
 
 SequenceHandle SequenceRunner::start(Component& owner, Sequence sequence) {
@@ -93,8 +92,7 @@ void SequenceRunner::stop(std::uint64_t id) {
 }
 
 bool SequenceRunner::running(std::uint64_t id) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [id](const Entry& e) { return e.id == id && !e.finished; });
+    return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id && !e.finished; });
 }
 
 void SequenceRunner::sweep() {

@@ -16,8 +16,8 @@ public:
 
 private:
     double tolerance_;
-    double lag_ = 0;    // real time not yet played; within the tolerance of zero between frames
-    double period_ = 0; // the length given while steady; 0 until measured
+    double lag_ = 0;      // real time not yet played; within the tolerance of zero between frames
+    double period_ = 0;   // the length given while steady; 0 until measured
     double measured_ = 0; // real time since the period was last measured
     int frames_ = 0;      // frames since then
 };

@@ -32,7 +32,8 @@ std::vector<UIRect*> rootRects(World& world) {
     std::vector<UIRect*> roots;
     for (UIRect* r : world.findComponents<UIRect>())
         if (!r->parentRect()) roots.push_back(r);
-    std::stable_sort(roots.begin(), roots.end(), [](const UIRect* a, const UIRect* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const UIRect* a, const UIRect* b) { return a->sortOrder < b->sortOrder; });
     return roots;
 }
 
@@ -251,16 +252,20 @@ struct PressTracker {
     static void down(UiHit hit, int touch) {
         auto* button = dynamic_cast<UIButton*>(hit.target);
         if (!button) return;
-        if (touch < 0) button->pointerDownHere_ = true;
-        else if (touch < 32) button->touchesDownHere_ |= 1u << touch;
+        if (touch < 0)
+            button->pointerDownHere_ = true;
+        else if (touch < 32)
+            button->touchesDownHere_ |= 1u << touch;
     }
     static void up(World& world, UiHit hit, int touch) {
         auto* button = dynamic_cast<UIButton*>(hit.target);
-        const bool wasHere = button && (touch < 0 ? button->pointerDownHere_
-                                                  : touch < 32 && (button->touchesDownHere_ & (1u << touch)));
+        const bool wasHere =
+            button && (touch < 0 ? button->pointerDownHere_ : touch < 32 && (button->touchesDownHere_ & (1u << touch)));
         for (UIButton* b : world.findComponents<UIButton>()) {
-            if (touch < 0) b->pointerDownHere_ = false;
-            else if (touch < 32) b->touchesDownHere_ &= ~(1u << touch);
+            if (touch < 0)
+                b->pointerDownHere_ = false;
+            else if (touch < 32)
+                b->touchesDownHere_ &= ~(1u << touch);
         }
         if (wasHere) button->press();
     }
@@ -297,12 +302,16 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         view->track(input, scale);
     }
 
-    if (input.keyDown(Key::Tab)) moveFocus(walk, input.key(Key::Shift));
-    else if (UISelectable* focused = focusedIn(walk)) focused->onKeys(input);
+    if (input.keyDown(Key::Tab))
+        moveFocus(walk, input.key(Key::Shift));
+    else if (UISelectable* focused = focusedIn(walk))
+        focused->onKeys(input);
 
     for (const std::string& name : input.frame().clickedButtons) {
-        if (auto* button = namedComponent<UIButton>(world, name)) button->press();
-        else world.engine().log().line("Click: no active button named '" + name + "'");
+        if (auto* button = namedComponent<UIButton>(world, name))
+            button->press();
+        else
+            world.engine().log().line("Click: no active button named '" + name + "'");
     }
     for (const auto& [name, text] : input.frame().typed) {
         auto* field = namedComponent<UIInputField>(world, name);
@@ -342,8 +351,7 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
         UISelectable* s = v.rect.selectable();
         if (auto* field = dynamic_cast<UIInputField*>(s); visible(field))
             appendInputField(list, *field, r, scale, v.clip);
-        if (visible(s) && s->focusRingShown())
-            appendFocusRing(list, r, scale, v.clip);
+        if (visible(s) && s->focusRingShown()) appendFocusRing(list, r, scale, v.clip);
     }
 }
 

@@ -33,7 +33,7 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset;
     Vec2 size{100, 100};
-    int sortOrder = 0; // among root rects; children draw after their parent
+    int sortOrder = 0;    // among root rects; children draw after their parent
     bool stretch = false; // fill the parent rect, ignoring anchor, pivot, offset and size
     // While shown, keyboard focus stays among the elements inside it (the last modal drawn wins).
     bool modal = false;

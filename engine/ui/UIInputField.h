@@ -19,7 +19,7 @@ public:
     std::size_t characterLimit = kDefaultLimit;
     bool masked = false;
     std::string placeholder; // shown dimmed while the field is empty
-    int fontSize = 28;        // reference pixels
+    int fontSize = 28;       // reference pixels
     Color textColor{0.1f, 0.08f, 0.16f, 1};
     Color placeholderColor{0.1f, 0.08f, 0.16f, 0.45f};
     std::function<void()> onSubmit;

@@ -30,13 +30,13 @@ constexpr float kDeathBar = 0.15f;
 constexpr int kLetters = 4;
 constexpr int kBulletKillHearts = 4, kGrenadeKillHearts = 2;
 
-
 } // namespace
 
 void BossScript::onFirstActive() {
     engine::Random& random = engine().random();
     if (alienImage && !allAlienSprites.empty())
-        alienImage->sprite = allAlienSprites[static_cast<std::size_t>(random.range(0, static_cast<int>(allAlienSprites.size())))];
+        alienImage->sprite =
+            allAlienSprites[static_cast<std::size_t>(random.range(0, static_cast<int>(allAlienSprites.size())))];
     object().localPosition.y = random.range(minYPosition, maxYPosition);
     place_ = object().localPosition;
     SetNewTargetPosition();
@@ -185,7 +185,8 @@ void BossScript::dropPickup(Kill kill) {
     const int count = avatar->MegaLetterCount;
     // A completed word the spawner has not cleared yet has no next letter; that draw drops nothing.
     const auto nextLetter = [&] {
-        if (count >= 0 && count < static_cast<int>(megaletters.size())) drop(megaletters[static_cast<std::size_t>(count)]);
+        if (count >= 0 && count < static_cast<int>(megaletters.size()))
+            drop(megaletters[static_cast<std::size_t>(count)]);
     };
     if (engine().random().range(0, 2) == 1) {
         const int hearts = kill == Kill::Bullet ? kBulletKillHearts : kGrenadeKillHearts;

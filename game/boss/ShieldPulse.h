@@ -16,9 +16,7 @@ public:
     float rate = 8;                   // radians per second
     float depth = 0.08f;              // share of the size it swells by
 
-    void requireReferences(engine::RequiredReferences& need) const override {
-        need("target", target);
-    }
+    void requireReferences(engine::RequiredReferences& need) const override { need("target", target); }
     void update(float dt) override;
     void onDisable() override;
 

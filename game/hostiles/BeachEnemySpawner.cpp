@@ -6,7 +6,6 @@
 #include "engine/random/Random.h"
 #include "game/GameStateManager.h"
 
-
 namespace quorzy {
 
 namespace {

@@ -13,7 +13,7 @@ class BeachEnemySpawner : public engine::Component {
 public:
     static inline BeachEnemySpawner* instance = nullptr;
 
-    bool spawnEnemy = false; // request for the next enemy
+    bool spawnEnemy = false;                       // request for the next enemy
     const engine::Template* SpawnObject = nullptr; // template of the latest enemy
     std::vector<engine::Template> SpawnObjects;    // scene value, not empty
     engine::Object* firePoint = nullptr;           // the aim point of every enemy bullet

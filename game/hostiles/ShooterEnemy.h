@@ -21,9 +21,7 @@ public:
     static constexpr float kWaitSeconds = 3;
     static constexpr float kShotDelay = 0.5f;
 
-    void requireReferences(engine::RequiredReferences& need) const override {
-        need("myFireBullet", myFireBullet);
-    }
+    void requireReferences(engine::RequiredReferences& need) const override { need("myFireBullet", myFireBullet); }
     void onFirstActive() override;
     void update(float dt) override;
 

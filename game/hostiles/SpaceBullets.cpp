@@ -25,16 +25,28 @@ constexpr float kBobChance = 0.5f;
 constexpr float kHorizontalBobSpeed = 2;
 constexpr int kLastDroppingLook = 27;
 
-
 // Which of the three drops a look gives: 0 "Invisible", 1 "Quorzy", 2 "Gold".
 int dropFor(int look) {
     switch (look) {
-    case 1: case 6: case 7: case 10: case 11: case 14: case 16: case 17: case 19: case 21: case 23: case 25: case 26:
-        return 0;
-    case 3: case 12: case 13: case 20: case 22:
-        return 2;
-    default:
-        return 1;
+    case 1:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 14:
+    case 16:
+    case 17:
+    case 19:
+    case 21:
+    case 23:
+    case 25:
+    case 26: return 0;
+    case 3:
+    case 12:
+    case 13:
+    case 20:
+    case 22: return 2;
+    default: return 1;
     }
 }
 
@@ -67,8 +79,7 @@ void SpaceBullets::update(float dt) {
     engine::Object& o = object();
     engine::Vec3 p = o.position();
     p.x -= speed * dt;
-    if (vertical)
-        p.y = startPos.y + verticalRange * static_cast<float>(std::sin(engine().time().time * verticalSpeed));
+    if (vertical) p.y = startPos.y + verticalRange * static_cast<float>(std::sin(engine().time().time * verticalSpeed));
     o.setPosition(p);
 }
 

@@ -23,9 +23,9 @@ public:
     // Template values.
     engine::SpriteRenderer* GlompsRenderer = nullptr; // optional; shows one look drawn from GlompsSprites
     std::vector<std::string> GlompsSprites;
-    float speed = 0;             // leftward, units per second; set by the spawner
-    engine::Template dieEffect;  // optional; copied where the object is shot down
-    int checker = 0;             // the look drawn; selects the Play & Earn drop
+    float speed = 0;                       // leftward, units per second; set by the spawner
+    engine::Template dieEffect;            // optional; copied where the object is shot down
+    int checker = 0;                       // the look drawn; selects the Play & Earn drop
     std::array<engine::Template, 3> power; // the Play & Earn drops
     engine::AudioClip enemydead;
 

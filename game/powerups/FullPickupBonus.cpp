@@ -1,8 +1,8 @@
 #include "game/powerups/FullPickupBonus.h"
 
 #include "game/ProgressReport.h"
-#include "game/score/ScoreAddingManager.h"
 #include "game/score/Saturating.h"
+#include "game/score/ScoreAddingManager.h"
 
 namespace quorzy {
 

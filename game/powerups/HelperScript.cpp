@@ -1,10 +1,10 @@
 #include "game/powerups/HelperScript.h"
 
-#include "game/ObjectTests.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/emitter/Emitter.h"
 #include "engine/render/Render.h"
+#include "game/ObjectTests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 namespace quorzy {
 
 namespace {
-
 
 bool pullable(const std::string& name) {
     if (nameContains(name, "Enemy") || nameContains(name, "Bullet")) return false;

@@ -13,7 +13,7 @@ public:
     float rotationSpeed = 10;         // degrees per second
     float magnetSpeed = 5;            // units per second
     engine::Object* magnetObject = nullptr;
-    engine::Object* line = nullptr;   // the magnet line, stretched from the helper to the pickup
+    engine::Object* line = nullptr; // the magnet line, stretched from the helper to the pickup
 
     void requireReferences(engine::RequiredReferences& need) const override {
         need("target", target);

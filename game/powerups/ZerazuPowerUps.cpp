@@ -86,7 +86,9 @@ void ZerazuScript::Shield() {
     startSequence(protect(*this, shield, kShieldSteady, kShieldBlinks));
 }
 
-void ZerazuScript::BoosterShield() { startSequence(protect(*this, supershield, kBoosterShieldSteady, kBoosterShieldBlinks)); }
+void ZerazuScript::BoosterShield() {
+    startSequence(protect(*this, supershield, kBoosterShieldSteady, kBoosterShieldBlinks));
+}
 
 void ZerazuScript::Drone() {
     if (shown(drone))
@@ -110,7 +112,8 @@ void ZerazuScript::pickUpMegaLetter(engine::Object& letter) {
         for (std::size_t i = 0; i < slots.size() && i < kLettersPerSet; ++i) {
             const std::size_t sprite = static_cast<std::size_t>(offset) + i;
             if (slots[i]->children().empty() || sprite >= megaImage.size()) continue;
-            if (auto* image = slots[i]->children()[0]->getComponent<engine::UIImage>()) image->sprite = megaImage[sprite];
+            if (auto* image = slots[i]->children()[0]->getComponent<engine::UIImage>())
+                image->sprite = megaImage[sprite];
         }
         // A letter beyond the fourth (a set the spawner has not completed yet) has no slot to light.
         const int slot = MegaLetterCount - 1;
@@ -141,7 +144,8 @@ void ZerazuScript::boosters(int booster) {
     case 2: climbWeapon(); break;
     default: boosterShield = true; break;
     }
-    if (NetworkAPImanager* api = NetworkAPImanager::instance) api->UpdateData(std::string(keys::kTotalPeanuts), balance);
+    if (NetworkAPImanager* api = NetworkAPImanager::instance)
+        api->UpdateData(std::string(keys::kTotalPeanuts), balance);
 }
 
 } // namespace quorzy

@@ -9,8 +9,8 @@
 #include "engine/ui/UI.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
-#include "game/SpawnerScript.h"
 #include "game/ProgressReport.h"
+#include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
 #include "game/score/Saturating.h"
 #include "game/spawning/PeanutsSpawner.h"
@@ -88,7 +88,8 @@ void ScoreAddingManager::onFirstActive() {
     myHighScore = prefs.getInt(keys::kHighScore, myHighScore);
     myMultiplayerHighScore = prefs.getInt(keys::kMyMultiplayerHighScore);
     myScore = prefs.getInt(keys::kMyScore);
-    if (myScore > 0) bossSpawnPoints = saturatingAdd(bossSpawnPoints, saturatingAdd(myScore, scoreMultiplier * 100 + kBossGap));
+    if (myScore > 0)
+        bossSpawnPoints = saturatingAdd(bossSpawnPoints, saturatingAdd(myScore, scoreMultiplier * 100 + kBossGap));
     show(myScoreText, myScore);
     show(myHighScoreText, myHighScore);
     if (peanutPanel) peanutPanel->setActive(prefs.getString(keys::kMode) == modes::kPlayAndEarn);

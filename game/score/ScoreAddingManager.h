@@ -20,9 +20,9 @@ class ScoreAddingManager : public engine::Component {
 public:
     static inline ScoreAddingManager* instance = nullptr;
 
-    int peanutPoint = 0;  // peanuts collected in this attempt
-    int myScore = 0;      // the attempt's score; restored after a continue
-    int ScoreAPI = 0;     // points earned since this load of the level
+    int peanutPoint = 0; // peanuts collected in this attempt
+    int myScore = 0;     // the attempt's score; restored after a continue
+    int ScoreAPI = 0;    // points earned since this load of the level
     int myHighScore = 0;
     int myMultiplayerScore = 0;
     int myMultiplayerHighScore = 0;
@@ -35,8 +35,8 @@ public:
     engine::UIText* gameOverScore = nullptr;
     engine::AudioClip score, peanutScore, TenPointsSound;
     SpawnerScript* SS = nullptr;
-    int scoreMultiplier = 1;     // points per scoring step are 100 x this
-    int bossSpawnPoints = 500;   // score at which the next boss is called
+    int scoreMultiplier = 1;   // points per scoring step are 100 x this
+    int bossSpawnPoints = 500; // score at which the next boss is called
     engine::Object* peanutPanel = nullptr;
 
     void requireReferences(engine::RequiredReferences& need) const override {

@@ -14,9 +14,7 @@ public:
 
     engine::Template peanuts; // scene value: the bonus peanut group
 
-    void requireReferences(engine::RequiredReferences& need) const override {
-        need("peanuts", peanuts);
-    }
+    void requireReferences(engine::RequiredReferences& need) const override { need("peanuts", peanuts); }
     void onCreate() override;
     void onDestroy() override;
 

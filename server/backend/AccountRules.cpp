@@ -29,14 +29,15 @@ bool isEmailForm(std::string_view email) {
     if (!localOk || lastDot == std::string_view::npos || lastDot == 0) return false;
     const std::string_view host = domain.substr(0, lastDot);
     const std::string_view topLevel = domain.substr(lastDot + 1);
-    const bool hostOk =
-        std::all_of(host.begin(), host.end(), [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '-'; });
+    const bool hostOk = std::all_of(host.begin(), host.end(),
+                                    [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '-'; });
     return hostOk && topLevel.size() >= 2 && std::all_of(topLevel.begin(), topLevel.end(), isAsciiLetter);
 }
 
 std::string normalisedEmail(std::string_view email) {
     std::string out(email);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
     return out;
 }
 

@@ -22,7 +22,8 @@ std::int64_t secondsRoundedUp(std::int64_t ms) { return (ms + 999) / 1000; }
 
 ApiResult<Done> takenNames(CreateAccountOutcome outcome) {
     switch (outcome) {
-    case CreateAccountOutcome::EmailTaken: return ApiError{409, "An account with this e-mail address already exists", {}, 0};
+    case CreateAccountOutcome::EmailTaken:
+        return ApiError{409, "An account with this e-mail address already exists", {}, 0};
     case CreateAccountOutcome::UsernameTaken:
         return ApiError{409, "This user name is taken; please choose another one", {}, 0};
     case CreateAccountOutcome::Created: break;
@@ -35,7 +36,8 @@ ApiResult<Done> takenNames(CreateAccountOutcome outcome) {
 Accounts::Accounts(Storage& storage, const PasswordHasher& hasher, LoginBackoff& backoff, MailQueue& mail,
                    WorkerPool& background, Clock clock, Settings settings)
     : storage_(storage), hasher_(hasher), backoff_(backoff), mail_(mail), background_(background),
-      clock_(std::move(clock)), settings_(std::move(settings)), registrations_(storage, "signup", settings_.registrations, clock_) {}
+      clock_(std::move(clock)), settings_(std::move(settings)),
+      registrations_(storage, "signup", settings_.registrations, clock_) {}
 
 ApiResult<Done> Accounts::registerAccount(const RegisterRequest& request, std::string_view address) {
     for (const auto& problem :
@@ -45,8 +47,11 @@ ApiResult<Done> Accounts::registerAccount(const RegisterRequest& request, std::s
     if (!wait) return internalError(wait.error());
     if (*wait > 0) {
         const std::int64_t seconds = secondsRoundedUp(*wait);
-        return ApiError{429, "Too many sign-ups from here. Please wait " + std::to_string(seconds) +
-                                 " seconds and try again.", {}, seconds};
+        return ApiError{429,
+                        "Too many sign-ups from here. Please wait " + std::to_string(seconds) +
+                            " seconds and try again.",
+                        {},
+                        seconds};
     }
     if (auto counted = registrations_.recordFailure(address); !counted) return internalError(counted.error());
     const std::string email = normalisedEmail(request.email);
@@ -72,8 +77,11 @@ ApiResult<Account> Accounts::checkCredentials(std::string_view email, std::strin
     if (!wait) return failure(internalError(wait.error()));
     if (*wait > 0) {
         const std::int64_t seconds = secondsRoundedUp(*wait);
-        return failure(ApiError{429, "Too many failed logins. Please wait " + std::to_string(seconds) +
-                                         " seconds and try again.", {}, seconds});
+        return failure(
+            ApiError{429,
+                     "Too many failed logins. Please wait " + std::to_string(seconds) + " seconds and try again.",
+                     {},
+                     seconds});
     }
     auto account = storage_.accountByEmail(key);
     if (!account) return failure(internalError(account.error()));
@@ -109,7 +117,8 @@ ApiResult<Accounts::LoginGrant> Accounts::login(const LoginRequest& request, std
         return error;
     }
     if (!start->started)
-        return ApiError{409, "This account is already logged in on another device. Log out on all devices to log in here.",
+        return ApiError{409,
+                        "This account is already logged in on another device. Log out on all devices to log in here.",
                         true, 0};
     grant.firstLogin = start->firstLogin;
     return grant;

@@ -21,8 +21,8 @@ public:
     struct Settings {
         std::int64_t sessionMs;
         std::int64_t resetLinkMs;
-        std::int64_t resetMailIntervalMs; // at most one reset mail per account in this time
-        std::string publicUrl;            // base of the reset link
+        std::int64_t resetMailIntervalMs;     // at most one reset mail per account in this time
+        std::string publicUrl;                // base of the reset link
         FailureCounter::Policy registrations; // per address: attempts that pass the field checks
     };
 

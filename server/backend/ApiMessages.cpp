@@ -3,7 +3,6 @@
 #include "server/backend/AccountRules.h"
 #include "server/backend/JsonRequest.h"
 
-
 namespace quorzy::backend {
 
 namespace {
@@ -44,7 +43,8 @@ ApiResult<ScoreRequest> ScoreRequest::decode(const nlohmann::json& body, const c
 
 ApiResult<PeanutsRequest> PeanutsRequest::decode(const nlohmann::json& body) {
     for (const auto& [name, value] : body.items())
-        if (name != "totalpeanuts") return ApiError{400, "\"" + name + "\" is not a data field that can be updated", {}, 0};
+        if (name != "totalpeanuts")
+            return ApiError{400, "\"" + name + "\" is not a data field that can be updated", {}, 0};
     QUORZY_TRY(total, integerMember(body, "totalpeanuts", 0, kMaxCount));
     return PeanutsRequest{*total};
 }

@@ -91,16 +91,19 @@ Result<Done> BackendServer::open() {
     // One database connection per thread that may use it: connection threads, hash threads, the background.
     QUORZY_TRY(storage, openStorage(config_, config_.workerThreads + config_.hashThreads + 1));
     storage_ = std::move(*storage);
-    hasher_ = std::make_unique<PasswordHasher>(PasswordHasher::Cost{config_.argon2Passes, config_.argon2MemoryKiB * 1024});
-    if (hasher_->belowProductionFloor()) logLine("warning: Argon2id cost below 2 passes and 19 MiB; fit for tests only");
+    hasher_ =
+        std::make_unique<PasswordHasher>(PasswordHasher::Cost{config_.argon2Passes, config_.argon2MemoryKiB * 1024});
+    if (hasher_->belowProductionFloor())
+        logLine("warning: Argon2id cost below 2 passes and 19 MiB; fit for tests only");
     backoff_ = std::make_unique<LoginBackoff>(*storage_, config_.accountBackoff, config_.addressBackoff, clock_);
     mail_ = std::make_unique<MailQueue>(makeMailSink(config_));
     background_ = std::make_unique<WorkerPool>(1, kBackgroundQueue);
 
-    QUORZY_TRY(http, HttpServer::listen(config_.listenHost, config_.listenPort, httpLimits(config_),
-                                        {[this](const HttpRequest& request) { return router_->isSlow(request); },
-                                         [this](const HttpRequest& request) { return router_->handle(request); },
-                                         [this](int status, std::string_view path) { return router_->refusal(status, path); }}));
+    QUORZY_TRY(http, HttpServer::listen(
+                         config_.listenHost, config_.listenPort, httpLimits(config_),
+                         {[this](const HttpRequest& request) { return router_->isSlow(request); },
+                          [this](const HttpRequest& request) { return router_->handle(request); },
+                          [this](int status, std::string_view path) { return router_->refusal(status, path); }}));
     http_ = std::move(*http);
     const std::string publicUrl = config_.publicUrl.empty()
                                       ? "http://" + config_.listenHost + ":" + std::to_string(http_->port())
@@ -112,13 +115,16 @@ Result<Done> BackendServer::open() {
     if (config_.redisHost.empty()) {
         boardSource_ = std::make_unique<StorageBoards>(*storage_);
     } else {
-        QUORZY_TRY(redis, RedisBoards::open(config_.redisHost, config_.redisPort, config_.workerThreads + 1, *storage_, clock_));
+        QUORZY_TRY(redis, RedisBoards::open(config_.redisHost, config_.redisPort, config_.workerThreads + 1, *storage_,
+                                            clock_));
         boardSource_ = std::move(*redis);
     }
-    boards_ = std::make_unique<BoardReplies>(*boardSource_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
+    boards_ =
+        std::make_unique<BoardReplies>(*boardSource_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
     std::vector<Route> routes;
-    for (auto group : {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
-                       gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})
+    for (auto group :
+         {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
+          gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})
         for (Route& route : group) routes.push_back(std::move(route));
     router_ = std::make_unique<Router>(std::move(routes));
     return Done{};
@@ -127,9 +133,9 @@ Result<Done> BackendServer::open() {
 Result<Done> BackendServer::serve() {
     logLine("quorzy-backend listening on " + config_.listenHost + ":" + std::to_string(http_->port()) + " with " +
             std::to_string(config_.workerThreads) + " connection threads and " + std::to_string(config_.hashThreads) +
-            " hash threads; data in " + config_.dataDir.string() + "; Argon2id " + std::to_string(config_.argon2Passes) +
-            " passes, " + std::to_string(config_.argon2MemoryKiB) + " KiB; " + mailDescription(config_) +
-            "; latest version " + config_.latestVersion);
+            " hash threads; data in " + config_.dataDir.string() + "; Argon2id " +
+            std::to_string(config_.argon2Passes) + " passes, " + std::to_string(config_.argon2MemoryKiB) + " KiB; " +
+            mailDescription(config_) + "; latest version " + config_.latestVersion);
     http_->run();
     background_->waitIdle();
     mail_->flush();

@@ -3,8 +3,8 @@
 
 #include "server/backend/Accounts.h"
 #include "server/backend/BoardReplies.h"
-#include "server/backend/Clock.h"
 #include "server/backend/BoardSource.h"
+#include "server/backend/Clock.h"
 #include "server/backend/Config.h"
 #include "server/backend/HttpServer.h"
 #include "server/backend/LoginBackoff.h"

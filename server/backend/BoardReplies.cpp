@@ -36,8 +36,7 @@ ApiResult<Reply> BoardReplies::read(Board board) {
     auto entries = source_.top(board, endpoints.size);
     if (!entries) return internalError(entries.error());
     nlohmann::json rows = nlohmann::json::array();
-    for (const BoardEntry& entry : *entries)
-        rows.push_back(boardRow(endpoints, entry));
+    for (const BoardEntry& entry : *entries) rows.push_back(boardRow(endpoints, entry));
     auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump(), builtAtMs});
     std::lock_guard lock(s.mutex);
     if (s.generation == generation) s.built = built;

@@ -16,7 +16,7 @@
 namespace quorzy::backend {
 
 class BoardReplies {
-  public:
+public:
     // maxAgeMs 0: a reply is kept until a change made here invalidates it.
     BoardReplies(BoardSource& source, Clock clock, std::int64_t maxAgeMs);
 
@@ -26,7 +26,7 @@ class BoardReplies {
     // After an account was deleted from the database: its rows leave both boards.
     Result<Done> accountRemoved(std::int64_t accountId);
 
-  private:
+private:
     struct Built {
         std::vector<BoardEntry> entries;
         std::string body;

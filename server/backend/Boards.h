@@ -22,8 +22,6 @@ inline constexpr std::array<BoardEndpoints, 2> kBoards = {{
      "/api/update_highest_score_quorzy"},
 }};
 
-constexpr const BoardEndpoints& boardEndpoints(Board board) {
-    return kBoards[board == Board::Mega ? 0 : 1];
-}
+constexpr const BoardEndpoints& boardEndpoints(Board board) { return kBoards[board == Board::Mega ? 0 : 1]; }
 
 } // namespace quorzy::backend

@@ -19,8 +19,7 @@ std::string lowerTrimmed(std::string_view text) {
 }
 
 ApiError tooLarge(std::size_t maxBytes) {
-    return ApiError{
-        413, "The request body is larger than " + std::to_string(maxBytes / 1024) + " KiB", {}, 0};
+    return ApiError{413, "The request body is larger than " + std::to_string(maxBytes / 1024) + " KiB", {}, 0};
 }
 
 ApiResult<std::string> inflated(const std::string& compressed, std::size_t maxBytes) {

@@ -21,8 +21,7 @@ struct ConfigKey {
     bool (*holdsSecret)(std::string_view value) = nullptr;
 };
 
-template <class Int>
-Result<Int> parseNumber(std::string_view text, Int min, Int max) {
+template <class Int> Result<Int> parseNumber(std::string_view text, Int min, Int max) {
     Int value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max)
@@ -50,7 +49,8 @@ ConfigKey textKey(std::string_view key, std::string_view help, std::string Confi
 
 Result<Done> applyListen(Config& config, std::string_view text) {
     const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return Error{"expected HOST:PORT, got \"" + std::string(text) + "\""};
+    if (colon == std::string_view::npos || colon == 0)
+        return Error{"expected HOST:PORT, got \"" + std::string(text) + "\""};
     auto port = parseNumber<int>(text.substr(colon + 1), 0, 65535);
     if (!port) return port.error();
     config.listenHost = std::string(text.substr(0, colon));
@@ -104,7 +104,8 @@ const std::vector<ConfigKey>& keyTable() {
          }},
         {"latest-version", "version the game is told is the latest, such as 1.8.5", false,
          [](Config& config, std::string_view text) -> Result<Done> {
-             if (!isVersionText(text)) return Error{"expected dotted whole numbers such as 1.8.5, got \"" + std::string(text) + "\""};
+             if (!isVersionText(text))
+                 return Error{"expected dotted whole numbers such as 1.8.5, got \"" + std::string(text) + "\""};
              config.latestVersion = std::string(text);
              return Done{};
          }},
@@ -122,14 +123,17 @@ const std::vector<ConfigKey>& keyTable() {
                                 &Config::resetLinkMinutes, 1, 7 * 24 * 60),
         {"sqlite-sync", "normal (default) or full", false,
          [](Config& config, std::string_view text) -> Result<Done> {
-             if (text != "normal" && text != "full") return Error{"expected normal or full, got \"" + std::string(text) + "\""};
+             if (text != "normal" && text != "full")
+                 return Error{"expected normal or full, got \"" + std::string(text) + "\""};
              config.sqliteSync = std::string(text);
              return Done{};
          }},
-        {"db", "postgresql://[user@]host[:port]/database shared by several instances (default: SQLite in the data dir); "
-               "a password only in the config file or ~/.pgpass",
+        {"db",
+         "postgresql://[user@]host[:port]/database shared by several instances (default: SQLite in the data dir); "
+         "a password only in the config file or ~/.pgpass",
          false, applyDatabase, urlHoldsPassword},
-        {"redis", "redis://HOST:PORT: keep both boards there, shared by every instance (default: none)", false, applyRedis},
+        {"redis", "redis://HOST:PORT: keep both boards there, shared by every instance (default: none)", false,
+         applyRedis},
         numberKey<int>("db-connections", "connections to PostgreSQL per instance (default: threads + hash-threads + 1)",
                        &Config::databaseConnections, 0, 1000),
         {"signups-free", "sign-ups from one address in 15 minutes before each further one waits (default 5)", false,
@@ -157,7 +161,8 @@ Result<Done> applyKey(Config& config, std::string_view key, std::string_view val
     for (const ConfigKey& entry : keyTable()) {
         if (entry.key != key) continue;
         if (source == Source::CommandLine && (entry.fileOnly || (entry.holdsSecret && entry.holdsSecret(value))))
-            return Error{"\"" + std::string(key) + "\" is only read from a config file, to keep it out of process lists"};
+            return Error{"\"" + std::string(key) +
+                         "\" is only read from a config file, to keep it out of process lists"};
         auto applied = entry.apply(config, value);
         if (!applied) return Error{std::string(key) + ": " + applied.error().message};
         return Done{};
@@ -182,7 +187,8 @@ Result<Done> applyFile(Config& config, const std::filesystem::path& path) {
         const auto equals = text.find('=');
         const std::string where = path.string() + ":" + std::to_string(number) + ": ";
         if (equals == std::string_view::npos) return Error{where + "expected key = value"};
-        auto applied = applyKey(config, trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), Source::File);
+        auto applied =
+            applyKey(config, trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), Source::File);
         if (!applied) return Error{where + applied.error().message};
     }
     return Done{};
@@ -196,7 +202,8 @@ Result<Invocation> parseInvocation(const std::vector<std::string>& args) {
     if (next < args.size() && args[next] == "serve") {
         ++next;
     } else if (next < args.size() && args[next] == "grant-nft") {
-        if (next + 1 >= args.size() || args[next + 1].starts_with("--")) return Error{"grant-nft needs an e-mail address"};
+        if (next + 1 >= args.size() || args[next + 1].starts_with("--"))
+            return Error{"grant-nft needs an e-mail address"};
         invocation.command = Invocation::Command::GrantNft;
         invocation.email = args[next + 1];
         next += 2;

@@ -18,8 +18,8 @@ struct Config {
     int listenPort = 47800; // 0 picks a free port
     std::filesystem::path dataDir;
     std::string latestVersion;
-    int workerThreads = 4;  // serve connections and the quick routes
-    int hashThreads = 2;    // hash passwords; each hash holds argon2MemoryKiB
+    int workerThreads = 4; // serve connections and the quick routes
+    int hashThreads = 2;   // hash passwords; each hash holds argon2MemoryKiB
     int maxConnections = 512;
     // Base of the password reset link sent by mail; empty means "http://<listen address>".
     std::string publicUrl;

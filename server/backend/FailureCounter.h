@@ -18,10 +18,10 @@ namespace quorzy::backend {
 class FailureCounter {
 public:
     struct Policy {
-        int freeFailures;            // failures allowed before any wait
-        std::int64_t baseDelayMs;    // wait after the first failure beyond the free ones; doubles with each more
-        std::int64_t maxDelayMs;     // cap of the wait
-        std::int64_t forgetAfterMs;  // quiet time after which the key starts afresh
+        int freeFailures;           // failures allowed before any wait
+        std::int64_t baseDelayMs;   // wait after the first failure beyond the free ones; doubles with each more
+        std::int64_t maxDelayMs;    // cap of the wait
+        std::int64_t forgetAfterMs; // quiet time after which the key starts afresh
     };
 
     // `kind` keeps the keys of different counters apart in the shared table.

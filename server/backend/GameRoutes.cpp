@@ -10,20 +10,20 @@ std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, BoardReplies
     for (const BoardEndpoints& endpoints : kBoards) {
         routes.push_back({"GET", endpoints.readPath, FailureShape::Message,
                           [&boards, endpoints](const HttpRequest&) { return boards.read(endpoints.board); }});
-        routes.push_back({"POST", endpoints.updatePath, FailureShape::Msg,
-                          [&accounts, &storage, &boards, clock, endpoints](const HttpRequest& request) -> ApiResult<Reply> {
-                              QUORZY_TRY(account, accounts.authenticate(authToken(request)));
-                              QUORZY_TRY(body, parseJsonObject(request.body));
-                              QUORZY_TRY(message, ScoreRequest::decode(*body, endpoints.scoreMember));
-                              const BoardEntry entry{account->id, account->username, message->score, clock()};
-                              auto raised = storage.raiseScore(entry.accountId, endpoints.board, entry.score,
-                                                               entry.reachedAtMs);
-                              if (!raised) return internalError(raised.error());
-                              if (*raised)
-                                  if (auto shown = boards.scoreRaised(endpoints.board, entry); !shown)
-                                      return internalError(shown.error());
-                              return successReply(200, "Score saved");
-                          }});
+        routes.push_back(
+            {"POST", endpoints.updatePath, FailureShape::Msg,
+             [&accounts, &storage, &boards, clock, endpoints](const HttpRequest& request) -> ApiResult<Reply> {
+                 QUORZY_TRY(account, accounts.authenticate(authToken(request)));
+                 QUORZY_TRY(body, parseJsonObject(request.body));
+                 QUORZY_TRY(message, ScoreRequest::decode(*body, endpoints.scoreMember));
+                 const BoardEntry entry{account->id, account->username, message->score, clock()};
+                 auto raised = storage.raiseScore(entry.accountId, endpoints.board, entry.score, entry.reachedAtMs);
+                 if (!raised) return internalError(raised.error());
+                 if (*raised)
+                     if (auto shown = boards.scoreRaised(endpoints.board, entry); !shown)
+                         return internalError(shown.error());
+                 return successReply(200, "Score saved");
+             }});
     }
     routes.push_back({"POST", "/api/update-data", FailureShape::ErrorObject,
                       [&accounts, &storage](const HttpRequest& request) -> ApiResult<Reply> {
@@ -33,11 +33,11 @@ std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, BoardReplies
                           if (!stored) return internalError(stored.error());
                           return successReply(200, "Data saved");
                       }});
-    routes.push_back({"GET", "/api/get-NFTs", FailureShape::Msg,
-                      [&accounts](const HttpRequest& request) -> ApiResult<Reply> {
-                          QUORZY_TRY(account, accounts.authenticate(authToken(request)));
-                          return jsonReply(200, {{"success", true}, {"foundAnyNFT", account->hasNft}});
-                      }});
+    routes.push_back(
+        {"GET", "/api/get-NFTs", FailureShape::Msg, [&accounts](const HttpRequest& request) -> ApiResult<Reply> {
+             QUORZY_TRY(account, accounts.authenticate(authToken(request)));
+             return jsonReply(200, {{"success", true}, {"foundAnyNFT", account->hasNft}});
+         }});
     return routes;
 }
 

@@ -19,17 +19,14 @@ constexpr auto kDrainTime = std::chrono::milliseconds(500);
 } // namespace
 
 HttpConnection::HttpConnection(tcp::socket socket, HttpServer::Core& core)
-    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.bodyBytes + 4096),
-      core_(core) {
+    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.bodyBytes + 4096), core_(core) {
     beast::error_code ignored;
     stream_.socket().set_option(tcp::no_delay(true), ignored);
     const tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
     address_ = ignored ? "?" : remote.address().to_string();
 }
 
-HttpConnection::~HttpConnection() {
-    core_.remove(this);
-}
+HttpConnection::~HttpConnection() { core_.remove(this); }
 
 void HttpConnection::start() {
     core_.add(this, weak_from_this());
@@ -49,13 +46,12 @@ void HttpConnection::awaitRequest() {
         return readHeader();
     }
     stream_.expires_after(core_.limits.keepAliveIdle);
-    stream_.async_read_some(buffer_.prepare(4096),
-                            [self = shared_from_this()](beast::error_code error, std::size_t n) {
-                                if (error) return self->close();
-                                self->buffer_.commit(n);
-                                self->stream_.expires_after(self->core_.limits.requestTime);
-                                self->readHeader();
-                            });
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code error, std::size_t n) {
+        if (error) return self->close();
+        self->buffer_.commit(n);
+        self->stream_.expires_after(self->core_.limits.requestTime);
+        self->readHeader();
+    });
 }
 
 void HttpConnection::readHeader() {
@@ -73,21 +69,19 @@ void HttpConnection::onHeader(beast::error_code error) {
     if (parser_->is_done()) return onRequest();
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_ = {http::status::continue_, 11};
-        return http::async_write(stream_, continue_,
-                                 [self = shared_from_this()](beast::error_code error, std::size_t) {
-                                     if (error) return self->close();
-                                     self->readBody();
-                                 });
+        return http::async_write(stream_, continue_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) return self->close();
+            self->readBody();
+        });
     }
     readBody();
 }
 
 void HttpConnection::readBody() {
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) {
-                         if (error) return self->onReadError(error);
-                         self->onRequest();
-                     });
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) return self->onReadError(error);
+        self->onRequest();
+    });
 }
 
 void HttpConnection::onReadError(beast::error_code error) {
@@ -123,11 +117,10 @@ void HttpConnection::onRequest() {
         request.query = std::string(target.substr(question + 1));
     for (const auto& field : message)
         request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    keepAlive_ = message.keep_alive() && ++served_ < core_.limits.keepAliveRequests &&
-                 core_.limits.keepAliveIdle.count() > 0;
+    keepAlive_ =
+        message.keep_alive() && ++served_ < core_.limits.keepAliveRequests && core_.limits.keepAliveIdle.count() > 0;
     version_ = message.version();
-    auto body =
-        decodedBody(request.header("Content-Encoding"), std::move(message.body()), core_.limits.bodyBytes);
+    auto body = decodedBody(request.header("Content-Encoding"), std::move(message.body()), core_.limits.bodyBytes);
     if (!body) return refuse(body.error().status, std::move(request));
     request.body = std::move(*body);
     dispatch(std::move(request));
@@ -146,9 +139,9 @@ void HttpConnection::dispatch(HttpRequest request) {
             self->answer(*shared, std::move(reply));
         });
     };
-    const bool queued = core_.slowWork.tryPost(
-        {[this, shared, deliver] { deliver(core_.handlers.handle(*shared)); },
-         [this, shared, deliver] { deliver(core_.handlers.refusal(503, shared->path)); }});
+    const bool queued =
+        core_.slowWork.tryPost({[this, shared, deliver] { deliver(core_.handlers.handle(*shared)); },
+                                [this, shared, deliver] { deliver(core_.handlers.refusal(503, shared->path)); }});
     if (!queued) answer(*shared, core_.handlers.refusal(503, shared->path));
 }
 
@@ -165,8 +158,7 @@ void HttpConnection::answer(const HttpRequest& request, Reply reply) {
     response_.version(version_);
     response_.result(static_cast<unsigned>(reply.status));
     response_.set(http::field::content_type, reply.contentType);
-    for (const auto& [name, value] : reply.headers)
-        response_.set(name, value);
+    for (const auto& [name, value] : reply.headers) response_.set(name, value);
     response_.body() = std::move(reply.body);
     response_.keep_alive(keepAlive_);
     response_.prepare_payload();

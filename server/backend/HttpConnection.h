@@ -21,7 +21,7 @@ using tcp = boost::asio::ip::tcp;
 
 // Every member runs on the thread of the connection's event loop.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
-  public:
+public:
     HttpConnection(tcp::socket socket, HttpServer::Core& core);
 
     ~HttpConnection();
@@ -33,7 +33,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // The server is stopping: a connection between requests closes now, one being answered after the reply.
     void stop();
 
-  private:
+private:
     enum class Phase { Reading, Handling, Writing, Draining };
 
     // Waits for the first byte of the next request on a kept-alive connection; the request's own deadline

@@ -22,16 +22,15 @@ nlohmann::json refusalBody(FailureShape shape, const ApiError& error) {
 
 Reply jsonReply(int status, const nlohmann::json& body) { return Reply{status, body.dump(), "application/json", {}}; }
 
-Reply successReply(int status, const std::string& msg) {
-    return jsonReply(status, {{"success", true}, {"msg", msg}});
-}
+Reply successReply(int status, const std::string& msg) { return jsonReply(status, {{"success", true}, {"msg", msg}}); }
 
 Reply htmlReply(int status, std::string html) { return Reply{status, std::move(html), "text/html; charset=utf-8", {}}; }
 
 bool isServerFault(int status) { return status == 500 || status == 503; }
 
 Reply failureReply(FailureShape shape, const ApiError& error) {
-    Reply reply = jsonReply(error.status, isServerFault(error.status) ? nlohmann::json(error.msg) : refusalBody(shape, error));
+    Reply reply =
+        jsonReply(error.status, isServerFault(error.status) ? nlohmann::json(error.msg) : refusalBody(shape, error));
     if (error.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(error.retryAfterSeconds));
     return reply;
 }

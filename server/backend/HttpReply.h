@@ -23,8 +23,7 @@ struct ApiError {
     std::int64_t retryAfterSeconds = 0;     // set on 429
 };
 
-template <class T>
-using ApiResult = Result<T, ApiError>;
+template <class T> using ApiResult = Result<T, ApiError>;
 
 // Where the game looks for the failure message of an endpoint.
 enum class FailureShape {

@@ -9,8 +9,7 @@ namespace {
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -53,8 +52,7 @@ std::string HttpRequest::formField(std::string_view encoded, std::string_view na
         const std::string_view pair = encoded.substr(0, end);
         const auto equals = pair.find('=');
         if (percentDecoded(pair.substr(0, equals), true) == name)
-            return equals == std::string_view::npos ? std::string()
-                                                    : percentDecoded(pair.substr(equals + 1), true);
+            return equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1), true);
         if (end == std::string_view::npos) break;
         encoded.remove_prefix(end + 1);
     }

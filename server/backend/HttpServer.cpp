@@ -19,19 +19,16 @@ constexpr auto kStopPoll = std::chrono::milliseconds(20);
 
 std::vector<std::unique_ptr<net::io_context>> makeLoops(int count) {
     std::vector<std::unique_ptr<net::io_context>> loops;
-    for (int i = 0; i < count; ++i)
-        loops.push_back(std::make_unique<net::io_context>(1));
+    for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<net::io_context>(1));
     return loops;
 }
 
 } // namespace
 
 HttpServer::Core::Core(Limits limits, Handlers handlers)
-    : limits(limits), handlers(std::move(handlers)), loops(makeLoops(limits.threads)), io(*loops.front()),
-      acceptor(io), stopTimer(io),
-      slowWork(limits.slowThreads, kSlowQueuePerThread * static_cast<std::size_t>(limits.slowThreads)) {
-    for (auto& loop : loops)
-        keepRunning.push_back(net::make_work_guard(*loop));
+    : limits(limits), handlers(std::move(handlers)), loops(makeLoops(limits.threads)), io(*loops.front()), acceptor(io),
+      stopTimer(io), slowWork(limits.slowThreads, kSlowQueuePerThread * static_cast<std::size_t>(limits.slowThreads)) {
+    for (auto& loop : loops) keepRunning.push_back(net::make_work_guard(*loop));
 }
 
 void HttpServer::Core::accept() {
@@ -81,8 +78,7 @@ void HttpServer::Core::beginStop() {
         for (auto& [raw, handle] : connections_)
             if (auto connection = handle.lock()) live.push_back(std::move(connection));
     }
-    for (auto& connection : live)
-        net::post(connection->executor(), [connection] { connection->stop(); });
+    for (auto& connection : live) net::post(connection->executor(), [connection] { connection->stop(); });
     checkStopped(std::chrono::steady_clock::now() + kStopGrace);
 }
 
@@ -94,8 +90,7 @@ void HttpServer::Core::checkStopped(std::chrono::steady_clock::time_point giveUp
         idle = connections_.empty();
     }
     if (idle || std::chrono::steady_clock::now() >= giveUp) {
-        for (auto& loop : loops)
-            loop->stop();
+        for (auto& loop : loops) loop->stop();
         return;
     }
     stopTimer.expires_after(kStopPoll);
@@ -114,10 +109,9 @@ Result<std::unique_ptr<HttpServer>> HttpServer::listen(const std::string& host, 
     auto core = std::make_unique<Core>(limits, std::move(handlers));
     beast::error_code error;
     tcp::resolver resolver(core->io);
-    const auto endpoints = resolver.resolve(host, std::to_string(port),
-                                            tcp::resolver::passive | tcp::resolver::numeric_service, error);
-    if (error || endpoints.empty())
-        return Error{"cannot resolve the listen address " + host + ": " + error.message()};
+    const auto endpoints =
+        resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error || endpoints.empty()) return Error{"cannot resolve the listen address " + host + ": " + error.message()};
     const tcp::endpoint endpoint = *endpoints.begin();
     tcp::acceptor& acceptor = core->acceptor;
     acceptor.open(endpoint.protocol(), error);
@@ -131,9 +125,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::listen(const std::string& host, 
     return std::unique_ptr<HttpServer>(new HttpServer(std::move(core)));
 }
 
-int HttpServer::port() const {
-    return core_->port;
-}
+int HttpServer::port() const { return core_->port; }
 
 void HttpServer::run() {
     Core& core = *core_;
@@ -141,11 +133,9 @@ void HttpServer::run() {
     core.accept();
     core.running = true;
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < core.loops.size(); ++i)
-        helpers.emplace_back([&core, i] { core.loops[i]->run(); });
+    for (std::size_t i = 1; i < core.loops.size(); ++i) helpers.emplace_back([&core, i] { core.loops[i]->run(); });
     core.loops.front()->run();
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (std::thread& helper : helpers) helper.join();
     core.slowWork.stop();
     core.running = false;
 }
@@ -154,8 +144,6 @@ void HttpServer::stop() {
     net::post(core_->io, [core = core_.get()] { core->beginStop(); });
 }
 
-bool HttpServer::running() const {
-    return core_->running;
-}
+bool HttpServer::running() const { return core_->running; }
 
 } // namespace quorzy::backend

@@ -17,7 +17,7 @@
 namespace quorzy::backend {
 
 class HttpServer {
-  public:
+public:
     struct Limits {
         std::size_t headerBytes;            // request line and header fields together (431 beyond)
         std::size_t bodyBytes;              // after any Content-Encoding is undone (413 beyond)
@@ -53,7 +53,7 @@ class HttpServer {
 
     class Core;
 
-  private:
+private:
     explicit HttpServer(std::unique_ptr<Core> core);
     std::unique_ptr<Core> core_;
 };

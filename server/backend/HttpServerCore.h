@@ -29,7 +29,7 @@ class HttpServer::Core {
     std::mutex mutex_;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections_;
 
-  public:
+public:
     Core(Limits limits, Handlers handlers);
 
     net::io_context& nextLoop() { return *loops[nextLoop_++ % loops.size()]; }
@@ -54,7 +54,7 @@ class HttpServer::Core {
     std::atomic<bool> running{false};
     std::atomic<bool> stopping{false};
 
-  private:
+private:
     std::size_t nextLoop_ = 0; // touched by the accepting loop only
 };
 

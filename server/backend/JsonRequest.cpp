@@ -28,7 +28,8 @@ ApiResult<std::string> textMember(const nlohmann::json& object, std::string_view
     QUORZY_TRY(value, member(object, name));
     if (!(*value)->is_string()) return badRequest(quoted(name) + " must be text");
     const auto& text = (*value)->get_ref<const std::string&>();
-    if (text.size() > maxBytes) return badRequest(quoted(name) + " is too long (at most " + std::to_string(maxBytes) + " bytes)");
+    if (text.size() > maxBytes)
+        return badRequest(quoted(name) + " is too long (at most " + std::to_string(maxBytes) + " bytes)");
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "server/backend/Log.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>

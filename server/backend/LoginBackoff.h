@@ -17,7 +17,7 @@
 namespace quorzy::backend {
 
 class LoginBackoff {
-  public:
+public:
     // perAccount governs both the per-address count on an account and the account's own count.
     LoginBackoff(Storage& storage, FailureCounter::Policy perAccount, FailureCounter::Policy perAddress, Clock clock);
 
@@ -29,7 +29,7 @@ class LoginBackoff {
     // that guesses at others.
     Result<Done> succeeded(std::string_view account, std::string_view address);
 
-  private:
+private:
     Storage& storage_;
     Clock clock_;
     FailureCounter pairs_;

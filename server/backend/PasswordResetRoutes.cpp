@@ -17,8 +17,8 @@ std::string page(const std::string& content) {
 std::string formPage(const std::string& token) {
     return page("<form method=\"post\" action=\"" + std::string(kResetPath) +
                 "\"><p><label>New password<br><input type=\"password\" name=\"password\" minlength=\"8\" "
-                "required autofocus></label></p><input type=\"hidden\" name=\"token\" value=\"" + token +
-                "\"><p><button>Set password</button></p></form>");
+                "required autofocus></label></p><input type=\"hidden\" name=\"token\" value=\"" +
+                token + "\"><p><button>Set password</button></p></form>");
 }
 
 bool isFormPost(const HttpRequest& request) {
@@ -27,7 +27,8 @@ bool isFormPost(const HttpRequest& request) {
 
 ApiResult<PasswordResetRequest> resetRequest(const HttpRequest& request) {
     if (isFormPost(request))
-        return PasswordResetRequest{HttpRequest::formField(request.body, "token"), HttpRequest::formField(request.body, "password")};
+        return PasswordResetRequest{HttpRequest::formField(request.body, "token"),
+                                    HttpRequest::formField(request.body, "password")};
     return decodeBody<PasswordResetRequest>(request);
 }
 

@@ -27,8 +27,7 @@ public:
 
     // Runs `work` on a leased connection. Exceptions become errors; a lost connection, or a database that
     // refuses connections, gives an error with `unavailable` set.
-    template <class T>
-    Result<T> run(const std::function<Result<T>(pqxx::connection&)>& work) {
+    template <class T> Result<T> run(const std::function<Result<T>(pqxx::connection&)>& work) {
         // An idle connection may have gone stale while the database restarted: that costs one more try on a
         // fresh connection, not a failed request.
         for (int attempt = 0;; ++attempt) {

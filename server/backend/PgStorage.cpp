@@ -16,7 +16,8 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"email_taken", "SELECT 1 FROM accounts WHERE email = $1"},
     {"name_taken", "SELECT 1 FROM accounts WHERE lower(username) = lower($1)"},
     {"insert_account", "INSERT INTO accounts (email, username, password_hash, created_at_ms) VALUES ($1, $2, $3, $4)"},
-    {"account_by_email", "SELECT id, email, username, password_hash, total_peanuts, has_nft FROM accounts WHERE email = $1"},
+    {"account_by_email",
+     "SELECT id, email, username, password_hash, total_peanuts, has_nft FROM accounts WHERE email = $1"},
     {"account_by_session",
      "SELECT a.id, a.email, a.username, a.password_hash, a.total_peanuts, a.has_nft "
      "FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = $1 AND s.expires_at_ms > $2"},
@@ -47,14 +48,13 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"reset_link_valid", "SELECT 1 FROM reset_links WHERE token_hash = $1 AND expires_at_ms > $2"},
     {"use_reset_link", "DELETE FROM reset_links WHERE token_hash = $1 AND expires_at_ms > $2 RETURNING account_id"},
     {"failure_record", "SELECT failures, last_failure_ms FROM failure_counts WHERE key = $1 AND forget_at_ms > $2"},
-    {"add_failure",
-     "INSERT INTO failure_counts (key, failures, last_failure_ms, forget_at_ms) VALUES ($1, 1, $2, $3) "
-     "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN failure_counts.forget_at_ms <= $2 THEN 1 "
-     "ELSE failure_counts.failures + 1 END, last_failure_ms = excluded.last_failure_ms, "
-     "forget_at_ms = excluded.forget_at_ms"},
+    {"add_failure", "INSERT INTO failure_counts (key, failures, last_failure_ms, forget_at_ms) VALUES ($1, 1, $2, $3) "
+                    "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN failure_counts.forget_at_ms <= $2 THEN 1 "
+                    "ELSE failure_counts.failures + 1 END, last_failure_ms = excluded.last_failure_ms, "
+                    "forget_at_ms = excluded.forget_at_ms"},
     {"clear_failures", "DELETE FROM failure_counts WHERE key = $1"},
-    {"mark_proven",
-     "INSERT INTO proven_keys (key, until_ms) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET until_ms = excluded.until_ms"},
+    {"mark_proven", "INSERT INTO proven_keys (key, until_ms) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET until_ms "
+                    "= excluded.until_ms"},
     {"is_proven", "SELECT 1 FROM proven_keys WHERE key = $1 AND until_ms > $2"},
     {"prune_failures", "DELETE FROM failure_counts WHERE forget_at_ms <= $1"},
     {"prune_proofs", "DELETE FROM proven_keys WHERE until_ms <= $1"},
@@ -65,8 +65,8 @@ void prepareAll(pqxx::connection& connection) {
 }
 
 Account readAccount(const Row& row) {
-    return Account{row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                   row[3].as<std::string>(), row[4].as<std::int64_t>(), row[5].as<bool>()};
+    return Account{row[0].as<std::int64_t>(), row[1].as<std::string>(),  row[2].as<std::string>(),
+                   row[3].as<std::string>(),  row[4].as<std::int64_t>(), row[5].as<bool>()};
 }
 
 std::optional<Account> optionalAccount(const pqxx::result& rows) {
@@ -87,8 +87,7 @@ CreateAccountOutcome namesOutcome(pqxx::transaction_base& tx, const std::string&
 }
 
 // One statement whose only answer is whether it changed any row.
-template <class... Args>
-Result<bool> changesRows(PgPool& pool, const char* name, const Args&... args) {
+template <class... Args> Result<bool> changesRows(PgPool& pool, const char* name, const Args&... args) {
     return pool.run<bool>([&](pqxx::connection& c) -> Result<bool> {
         pqxx::nontransaction tx(c);
         return tx.exec_prepared(name, args...).affected_rows() > 0;
@@ -159,7 +158,6 @@ Result<std::optional<Account>> PgStorage::accountBySession(std::string_view toke
         return optionalAccount(tx.exec_prepared("account_by_session", std::string(tokenHash), nowMs));
     });
 }
-
 
 Result<Done> PgStorage::setPasswordHash(std::int64_t accountId, const std::string& passwordHash) {
     return done(changesRows(pool_, "set_password", accountId, passwordHash));

@@ -97,7 +97,8 @@ public:
                 argv.push_back(arg.data());
                 lengths.push_back(arg.size());
             }
-            if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()) != REDIS_OK)
+            if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()) !=
+                REDIS_OK)
                 return lost();
         }
         std::vector<Reply> replies;
@@ -105,7 +106,8 @@ public:
             void* raw = nullptr;
             if (redisGetReply(context_, &raw) != REDIS_OK || !raw) return lost();
             Reply reply(static_cast<redisReply*>(raw), freeReplyObject);
-            if (reply->type == REDIS_REPLY_ERROR) return Error{"Redis refused a command: " + std::string(reply->str, reply->len)};
+            if (reply->type == REDIS_REPLY_ERROR)
+                return Error{"Redis refused a command: " + std::string(reply->str, reply->len)};
             replies.push_back(std::move(reply));
         }
         return replies;
@@ -167,8 +169,7 @@ void RedisBoards::release(Lease connection) {
     available_.notify_one();
 }
 
-template <class T>
-Result<T> RedisBoards::run(const std::function<Result<T>(Connection&)>& work) {
+template <class T> Result<T> RedisBoards::run(const std::function<Result<T>(Connection&)>& work) {
     auto lease = acquire();
     if (!lease) {
         std::lock_guard lock(rebuildMutex_);
@@ -219,7 +220,8 @@ Result<Done> RedisBoards::rebuild(Connection& connection, Board board) {
         const redisReply* score = (*members)->element[i + 1];
         const BoardEntry entry = entryOf({member->str, member->len}, {score->str, score->len});
         if (!inDatabase.count(entry.accountId) && entry.reachedAtMs < snapshotAtMs)
-            removals.push_back({"EVAL", kRemove, "2", boardKey(board), membersKey(board), std::to_string(entry.accountId)});
+            removals.push_back(
+                {"EVAL", kRemove, "2", boardKey(board), membersKey(board), std::to_string(entry.accountId)});
     }
     removals.push_back({"SET", builtKey(board), "1"});
     QUORZY_TRY(removed, connection.pipeline(removals));
@@ -230,7 +232,8 @@ Result<std::vector<BoardEntry>> RedisBoards::top(Board board, int limit) {
     return run<std::vector<BoardEntry>>([&](Connection& c) -> Result<std::vector<BoardEntry>> {
         for (int attempt = 0;; ++attempt) {
             QUORZY_TRY(rebuilt, rebuildIfDue(c));
-            QUORZY_TRY(reply, c.command({"EVAL", kRead, "2", boardKey(board), builtKey(board), std::to_string(limit - 1)}));
+            QUORZY_TRY(reply,
+                       c.command({"EVAL", kRead, "2", boardKey(board), builtKey(board), std::to_string(limit - 1)}));
             if ((*reply)->type == REDIS_REPLY_ARRAY) {
                 std::vector<BoardEntry> entries;
                 for (std::size_t i = 0; i + 1 < (*reply)->elements; i += 2) {

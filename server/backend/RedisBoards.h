@@ -38,8 +38,7 @@ private:
     Result<Lease> acquire();
     void release(Lease connection);
     // Runs `work` on a leased connection; a failure drops the connection and calls for a rebuild.
-    template <class T>
-    Result<T> run(const std::function<Result<T>(Connection&)>& work);
+    template <class T> Result<T> run(const std::function<Result<T>(Connection&)>& work);
     Result<Done> rebuild(Connection& connection, Board board);
     Result<Done> rebuildIfDue(Connection& connection);
 

@@ -33,8 +33,7 @@ struct Route {
 std::string authToken(const HttpRequest& request);
 
 // The body as one of the request messages.
-template <class Message>
-ApiResult<Message> decodeBody(const HttpRequest& request) {
+template <class Message> ApiResult<Message> decodeBody(const HttpRequest& request) {
     QUORZY_TRY(body, parseJsonObject(request.body));
     return Message::decode(*body);
 }

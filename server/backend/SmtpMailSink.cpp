@@ -48,7 +48,7 @@ Result<Done> SmtpMailSink::send(const Mail& mail) {
     const std::string from = "<" + bareAddress(settings_.from) + ">";
     const std::string to = "<" + mail.to + ">";
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(curl_slist_append(nullptr, to.c_str()),
-                                                                          curl_slist_free_all);
+                                                                           curl_slist_free_all);
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, settings_.url.c_str());
     if (!settings_.user.empty()) {

@@ -31,8 +31,8 @@ Result<CreateAccountOutcome> namesOutcome(SqliteConnection& db, std::string_view
 
 } // namespace
 
-Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem::path& file, SqliteConnection::Sync sync,
-                                                           int connections) {
+Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::filesystem::path& file,
+                                                           SqliteConnection::Sync sync, int connections) {
     std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
     for (int i = 0; i < connections; ++i) {
         QUORZY_TRY(connection, SqliteConnection::open(file, sync));
@@ -177,19 +177,21 @@ Result<Done> SqliteStorage::endAllSessions(std::int64_t accountId) {
 
 Result<bool> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) {
     auto db = lease(Access::Write);
-    QUORZY_TRY(statement, db->prepare("INSERT INTO scores (account_id, board, best, reached_at_ms) VALUES (?1, ?2, ?3, ?4) "
-                                      "ON CONFLICT (account_id, board) DO UPDATE "
-                                      "SET best = excluded.best, reached_at_ms = excluded.reached_at_ms "
-                                      "WHERE excluded.best > scores.best"));
+    QUORZY_TRY(statement,
+               db->prepare("INSERT INTO scores (account_id, board, best, reached_at_ms) VALUES (?1, ?2, ?3, ?4) "
+                           "ON CONFLICT (account_id, board) DO UPDATE "
+                           "SET best = excluded.best, reached_at_ms = excluded.reached_at_ms "
+                           "WHERE excluded.best > scores.best"));
     QUORZY_TRY(ran, statement->bind(1, accountId).bind(2, boardNumber(board)).bind(3, score).bind(4, nowMs).run());
     return statement->changes() > 0;
 }
 
 Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
     auto db = lease(Access::Read);
-    QUORZY_TRY(statement, db->prepare("SELECT s.account_id, a.username, s.best, s.reached_at_ms "
-                                      "FROM scores s JOIN accounts a ON a.id = s.account_id "
-                                      "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
+    QUORZY_TRY(statement,
+               db->prepare("SELECT s.account_id, a.username, s.best, s.reached_at_ms "
+                           "FROM scores s JOIN accounts a ON a.id = s.account_id "
+                           "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
     statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
     std::vector<BoardEntry> entries;
     while (true) {
@@ -223,11 +225,13 @@ Result<bool> SqliteStorage::resetLinkValid(std::string_view tokenHash, std::int6
     return statement->bind(1, tokenHash).bind(2, nowMs).step();
 }
 
-Result<bool> SqliteStorage::useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) {
+Result<bool> SqliteStorage::useResetLink(std::string_view tokenHash, std::int64_t nowMs,
+                                         const std::string& passwordHash) {
     auto db = lease(Access::Write);
     QUORZY_TRY(transaction, Transaction::begin(*db));
     {
-        QUORZY_TRY(link, db->prepare("SELECT account_id FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));
+        QUORZY_TRY(link,
+                   db->prepare("SELECT account_id FROM reset_links WHERE token_hash = ?1 AND expires_at_ms > ?2"));
         QUORZY_TRY(linkRow, link->bind(1, tokenHash).bind(2, nowMs).step());
         if (!*linkRow) return false;
         const std::int64_t accountId = link->integer(0);
@@ -253,11 +257,12 @@ Result<std::optional<FailureRecord>> SqliteStorage::failureRecord(std::string_vi
 
 Result<Done> SqliteStorage::addFailure(std::string_view key, std::int64_t nowMs, std::int64_t forgetAtMs) {
     auto db = lease(Access::Write);
-    QUORZY_TRY(statement, db->prepare("INSERT INTO failure_counts (key, failures, last_failure_ms, forget_at_ms) "
-                                      "VALUES (?1, 1, ?2, ?3) ON CONFLICT (key) DO UPDATE SET "
-                                      "failures = CASE WHEN failure_counts.forget_at_ms <= ?2 THEN 1 "
-                                      "ELSE failure_counts.failures + 1 END, "
-                                      "last_failure_ms = excluded.last_failure_ms, forget_at_ms = excluded.forget_at_ms"));
+    QUORZY_TRY(statement,
+               db->prepare("INSERT INTO failure_counts (key, failures, last_failure_ms, forget_at_ms) "
+                           "VALUES (?1, 1, ?2, ?3) ON CONFLICT (key) DO UPDATE SET "
+                           "failures = CASE WHEN failure_counts.forget_at_ms <= ?2 THEN 1 "
+                           "ELSE failure_counts.failures + 1 END, "
+                           "last_failure_ms = excluded.last_failure_ms, forget_at_ms = excluded.forget_at_ms"));
     return statement->bind(1, key).bind(2, nowMs).bind(3, forgetAtMs).run();
 }
 

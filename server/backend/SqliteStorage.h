@@ -49,7 +49,8 @@ private:
     // A connection taken from the pool for one operation and handed back when the lease ends.
     class Lease {
     public:
-        Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection, std::unique_lock<std::mutex> writeLock)
+        Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection,
+              std::unique_lock<std::mutex> writeLock)
             : owner_(owner), writeLock_(std::move(writeLock)), connection_(std::move(connection)) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;

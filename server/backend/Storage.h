@@ -47,7 +47,7 @@ struct FailureRecord {
 enum class CreateAccountOutcome { Created, EmailTaken, UsernameTaken };
 
 struct SessionStart {
-    bool started = false;   // false: another session of the account is still active
+    bool started = false;    // false: another session of the account is still active
     bool firstLogin = false; // the account had never logged in before
 };
 
@@ -91,7 +91,8 @@ public:
     virtual Result<bool> resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) = 0;
     // Uses the link once: sets the new password hash and ends every session. Returns false when the link is
     // unknown, used or expired.
-    virtual Result<bool> useResetLink(std::string_view tokenHash, std::int64_t nowMs, const std::string& passwordHash) = 0;
+    virtual Result<bool> useResetLink(std::string_view tokenHash, std::int64_t nowMs,
+                                      const std::string& passwordHash) = 0;
 
     // Failure counts live here rather than in memory, so every instance sees every failure. A key that
     // fails again after forgetAtMs of its record has passed starts afresh from one.

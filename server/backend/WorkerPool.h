@@ -13,7 +13,7 @@
 namespace quorzy::backend {
 
 class WorkerPool {
-  public:
+public:
     struct Task {
         std::function<void()> run;
         std::function<void()> cancel; // called instead of run when the pool stops before the task started
@@ -33,7 +33,7 @@ class WorkerPool {
     // close(), then waits for the running tasks.
     void stop();
 
-  private:
+private:
     void work();
 
     const std::size_t maxQueued_;

@@ -6,8 +6,8 @@
 #include "server/backend/ShutdownSignals.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace quorzy::backend;

@@ -11,7 +11,9 @@ namespace {
 
 // Decodes the message fully, so nothing malformed reaches another peer.
 std::string malformed(GameType type, const Bytes& message) {
-    auto check = [&](auto decoded) { return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error()); };
+    auto check = [&](auto decoded) {
+        return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error());
+    };
     switch (type) {
     case GameType::Spawn: return check(Spawn::decode(message));
     case GameType::Despawn: return check(Despawn::decode(message));
@@ -42,7 +44,8 @@ RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
         if (std::string bad = checkRpc(room, sender, forward, to); !bad.empty()) return {{}, bad};
     } else {
         if (*type != GameType::Data) {
-            if (std::string bad = checkHostMessage(room, sender, *type, forward.message); !bad.empty()) return {{}, bad};
+            if (std::string bad = checkHostMessage(room, sender, *type, forward.message); !bad.empty())
+                return {{}, bad};
         }
         if (forward.target == kAllPeers) {
             to = room.everyoneBut(peer);

@@ -14,7 +14,7 @@ struct SessionConfig {
     int joinTimeoutMs = 5000;   // a peer that connects but joins no room is dropped after this
     double messageRate = 400;   // game messages a peer may send per second, on average
     double messageBurst = 800;
-    int tickMicros = 1000;      // under load, the longest tick (the server serves its socket once per tick)
+    int tickMicros = 1000; // under load, the longest tick (the server serves its socket once per tick)
     bool help = false;
 };
 

@@ -62,8 +62,8 @@ struct SessionServer::Impl {
     }
 
     void drop(const Peer& peer, std::string_view why) {
-        logLine("dropped a message from peer " + std::to_string(peer.id) + " (" + rooms.describe(peer.id) + "): " +
-                std::string(why));
+        logLine("dropped a message from peer " + std::to_string(peer.id) + " (" + rooms.describe(peer.id) +
+                "): " + std::string(why));
     }
 
     void receive(Peer& peer, ByteView datagram) {

@@ -53,9 +53,7 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const PixelSize& s) {
-    return out << s.width << "x" << s.height;
-}
+std::ostream& operator<<(std::ostream& out, const PixelSize& s) { return out << s.width << "x" << s.height; }
 
 // The size in a PNG's header (the IHDR chunk right after the signature).
 PixelSize pngSize(const fs::path& file) {
@@ -147,8 +145,8 @@ TEST(Desktop, ARunRecordPlaysBackInTheWindowAtItsScreenSize) {
     const fs::path played = dir.path() / "played", watched = dir.path() / "watched";
     const fs::path script = dir.path() / "taps.txt";
     std::ofstream(script) << "every 0.4 tap from 0.5\n";
-    const GameExit run = runQuorzy(played, {"--headless", "--scene", "1", "--seconds", "2", "--size", "800x450",
-                                            "--script", script.string()});
+    const GameExit run = runQuorzy(
+        played, {"--headless", "--scene", "1", "--seconds", "2", "--size", "800x450", "--script", script.string()});
     ASSERT_EQ(0, run.exitCode) << run.output;
 
     const fs::path shot = dir.path() / "replay.png";

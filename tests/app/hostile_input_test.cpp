@@ -90,9 +90,17 @@ TEST(HostileInput, IllFormedUtf8FromOutsideIsWrittenAsReplacementCharacters) {
         std::string script;
         std::string needle; // where the replaced text shows in the dump
     } cases[] = {
-        {"a preference value", {"--pref", "mode=mega\xff" "mode"}, "", "mega\xEF\xBF\xBDmode"},
+        {"a preference value",
+         {"--pref", "mode=mega\xff"
+                    "mode"},
+         "",
+         "mega\xEF\xBF\xBDmode"},
         {"a preference key", {"--pref", "k\xfe\xff=1"}, "", "k\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"a clicked name", {}, "at 0.01 click Bad\xff" "Name\n", "Bad\xEF\xBF\xBDName"},
+        {"a clicked name",
+         {},
+         "at 0.01 click Bad\xff"
+         "Name\n",
+         "Bad\xEF\xBF\xBDName"},
         {"a truncated sequence", {}, "at 0.01 click Cut\xE2\x82\n", "Cut\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {

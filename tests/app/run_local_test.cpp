@@ -71,8 +71,8 @@ TEST(RunLocal, TheServersAndTheGameStopOnEveryWayOut) {
         const std::string sessiond = "127.0.0.1:" + sessionPort; // on this case's session server's command line
         ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         const std::string gameData = (dir.path() / "game").string(); // marks this case's game process
-        std::vector<std::string> args{std::string(QUORZY_SOURCE_DIR) + "/scripts/run-local", "--headless",
-                                      "--data-dir", gameData};
+        std::vector<std::string> args{std::string(QUORZY_SOURCE_DIR) + "/scripts/run-local", "--headless", "--data-dir",
+                                      gameData};
         args.insert(args.end(), c.gameArgs.begin(), c.gameArgs.end());
         const pid_t script = testing_support::spawnProcess(args, dir.path() / "output.txt");
         ASSERT_GT(script, 0);

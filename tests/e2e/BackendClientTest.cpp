@@ -7,9 +7,9 @@
 #include "engine/platform/Preferences.h"
 #include "net/MainMenuAccess.h"
 #include "net/NetworkAPImanager.h"
+#include "tests/e2e/BackendProcess.h"
 #include "tests/net/NetFixture.h"
 #include "tests/net/RecordingMenu.h"
-#include "tests/e2e/BackendProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,12 +24,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 using namespace quorzy;
-using nlohmann::json;
 using net_test::RecordingMenu;
+using nlohmann::json;
 using Strings = std::vector<std::string>;
 
 using e2e_test::Backend;
@@ -218,7 +217,8 @@ TEST(E2EBackendClient, AnAccountsLifeAgainstTheRealServer) {
         for (const char* key : {"loggedin", "email", "UserName"}) EXPECT_FALSE(prefs.hasKey(key)) << key;
         EXPECT_EQ(secrets.get("Token"), "");
         EXPECT_EQ(secrets.get("password"), "");
-        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"}) << "the account is gone";
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"})
+            << "the account is gone";
     }
     {
         SCOPED_TRACE("the short form of delete-account removes the account and the saved token");
@@ -226,7 +226,8 @@ TEST(E2EBackendClient, AnAccountsLifeAgainstTheRealServer) {
         EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, saveLogin, error); }), Strings{"OnDone"});
         EXPECT_TRUE(step([&] { api.deleteAccount(); }).empty());
         EXPECT_EQ(secrets.get("Token"), "");
-        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"}) << "the account is gone";
+        EXPECT_EQ(step([&] { api.Login(kEmail, kPassword, done, error); }), Strings{"OnError"})
+            << "the account is gone";
     }
     for (const std::string& line : e->log().lines()) {
         EXPECT_EQ(line.find(beforeLogOutAll), std::string::npos) << line;

@@ -6,10 +6,10 @@
 #include "tests/support/ChildProcess.h"
 
 #include <chrono>
-#include <sqlite3.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -19,12 +19,12 @@ namespace e2e_test {
 
 // The quorzy-backend binary serving a fresh data folder on 127.0.0.1; stopped at the end.
 class Backend {
-  public:
+public:
     explicit Backend(const std::filesystem::path& dir, const std::string& latestVersion = "1.8.5")
         : port_(testing_support::freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
-        pid_ = testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir",
-                      dataDir_.string(), "--latest-version", latestVersion},
-                     logFile_);
+        pid_ = testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
+                                              "--data-dir", dataDir_.string(), "--latest-version", latestVersion},
+                                             logFile_);
     }
     ~Backend() {
         if (pid_ <= 0) return;
@@ -64,8 +64,8 @@ class Backend {
 
     // The operator command, run beside the serving process.
     int grantNft(const std::string& email) const {
-        const pid_t pid =
-            testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
+        const pid_t pid = testing_support::spawnProcess(
+            {QUORZY_BACKEND_BINARY, "grant-nft", email, "--data-dir", dataDir_.string()}, logFile_);
         return pid > 0 ? testing_support::waitForExit(pid) : -1;
     }
 
@@ -83,7 +83,7 @@ class Backend {
         return text.str();
     }
 
-  private:
+private:
     int port_;
     std::filesystem::path dataDir_, logFile_;
     pid_t pid_ = 0;

@@ -38,11 +38,20 @@ void seedPlayer(const Backend& backend, const std::string& name, int quorzyScore
     };
     const std::string email = name + "@example.com";
     step([&] { api.register_(email, kPassword, name); });
-    step([&] { api.Login(email, kPassword, [] {}, failed); });
+    step([&] {
+        api.Login(
+            email, kPassword, [] {}, failed);
+    });
     ASSERT_FALSE(api.MyToken.empty()) << backend.log();
     e->credentials().set("Token", api.MyToken);
-    step([&] { api.UpdateScoreQuorzy(quorzyScore, [] {}, failed); });
-    step([&] { api.UpdateScore(megaScore, [] {}, failed); });
+    step([&] {
+        api.UpdateScoreQuorzy(
+            quorzyScore, [] {}, failed);
+    });
+    step([&] {
+        api.UpdateScore(
+            megaScore, [] {}, failed);
+    });
     EXPECT_EQ(0, failures) << backend.log();
 }
 
@@ -61,8 +70,8 @@ std::vector<std::string> quorzyRows(MenuFixture& m) {
     std::vector<std::string> rows;
     for (const engine::Object* row : m.engine().world().find("QuorzyContent")->children()) {
         const auto& c = row->children();
-        rows.push_back(c[0]->children()[0]->getComponent<engine::UIText>()->text + " " + c[2]->getComponent<engine::UIText>()->text +
-                       " " + c[5]->getComponent<engine::UIText>()->text);
+        rows.push_back(c[0]->children()[0]->getComponent<engine::UIText>()->text + " " +
+                       c[2]->getComponent<engine::UIText>()->text + " " + c[5]->getComponent<engine::UIText>()->text);
     }
     return rows;
 }
@@ -100,14 +109,16 @@ TEST(E2EBoards, ThePlayersRowIsFoundThenMissingOutsideTheTopHundred) {
         ASSERT_TRUE(m->settle());
         ASSERT_EQ("yes", m->prefs().getString("loggedin")) << backend->log();
         // Posted before the refresh that the login started has fetched the boards.
-        NetworkAPImanager::instance->UpdateScoreQuorzy(500, [] {}, [] {});
+        NetworkAPImanager::instance->UpdateScoreQuorzy(
+            500, [] {}, [] {});
         ASSERT_TRUE(m->settle());
         m->wait(2.1);
         ASSERT_TRUE(m->settle());
         m->click("NewUserRewardButton");
         m->click("LeaderBoardButton");
         m->frames(2);
-        EXPECT_EQ((std::vector<std::string>{"1 cyd 1200", "2 ann 900", "3 bob 900", "4 mia 500", "5 dee 300"}), quorzyRows(*m));
+        EXPECT_EQ((std::vector<std::string>{"1 cyd 1200", "2 ann 900", "3 bob 900", "4 mia 500", "5 dee 300"}),
+                  quorzyRows(*m));
         EXPECT_EQ(4u, m->engine().world().find("MegaContent")->children().size());
         EXPECT_EQ("4", m->text("OwnRankNo"));
         EXPECT_EQ("mia", m->text("OwnRankName"));

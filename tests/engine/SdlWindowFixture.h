@@ -27,7 +27,7 @@ inline constexpr const char* kProbe =
 <rect width="20" height="20" fill="#0000ff"/><rect x="20" width="20" height="20" fill="#00ff00"/></svg>)";
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "quorzy-sdl-XXXXXX").string();
         path = mkdtemp(pattern.data());

@@ -44,8 +44,8 @@ TEST(EngineCore, HooksRunInTheirOrderAcrossALifetime) {
     e.world().destroy(o);
     EXPECT_EQ(events.back(), "update") << "destroy takes effect at the end of the frame";
     e.frame({}, 0.02);
-    const std::vector<std::string> expected{"create", "enable",  "first",   "physics", "update", "disable",
-                                            "enable", "physics", "update",  "disable", "destroy"};
+    const std::vector<std::string> expected{"create", "enable",  "first",  "physics", "update", "disable",
+                                            "enable", "physics", "update", "disable", "destroy"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(e.world().find("thing"), nullptr);
 }

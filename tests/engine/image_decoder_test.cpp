@@ -19,8 +19,10 @@ std::string twoPixels(Format format) {
     std::copy(pixels, pixels + 8, p);
     std::string bytes(4096, '\0');
     SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (format == Format::Png) IMG_SavePNG_RW(surface, out, 0);
-    else IMG_SaveJPG_RW(surface, out, 0, 90);
+    if (format == Format::Png)
+        IMG_SavePNG_RW(surface, out, 0);
+    else
+        IMG_SaveJPG_RW(surface, out, 0, 90);
     bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
     SDL_RWclose(out);
     SDL_FreeSurface(surface);
@@ -57,8 +59,9 @@ TEST(SdlImageDecoder, DecodesPngAndJpegAndRefusesOtherBytes) {
     // SVG); the JPEG claiming 5000 x 5000 was decoded whole before its size was checked (30000 x 30000
     // asked for 2.7 GB).
     const std::string jpegHeaderThenSvg = std::string("\xff\xd8\xff\xc1\x00\x08\x08\x00\x01\x00\x01\x01") + "<svg";
-    for (const std::string& bad : {std::string(), std::string("{\"not\": \"a picture\"}"), png.substr(0, png.size() / 2),
-                                   std::string("<svg"), jpegHeaderThenSvg, jpegClaiming(5000, 5000)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("{\"not\": \"a picture\"}"), png.substr(0, png.size() / 2), std::string("<svg"),
+          jpegHeaderThenSvg, jpegClaiming(5000, 5000)}) {
         SCOPED_TRACE(bad.substr(0, 16));
         EXPECT_FALSE(decoder.decode(bad));
     }

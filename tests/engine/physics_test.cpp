@@ -90,8 +90,8 @@ const Role bareTrigger{std::nullopt, true}, bareSolid{};
 
 void give(Object& o, Role role, bool circle = false) {
     if (role.body) o.addComponent<RigidBody>().type = *role.body;
-    engine::Collider& c = circle ? static_cast<engine::Collider&>(o.addComponent<CircleCollider>())
-                                 : o.addComponent<BoxCollider>();
+    engine::Collider& c =
+        circle ? static_cast<engine::Collider&>(o.addComponent<CircleCollider>()) : o.addComponent<BoxCollider>();
     c.isTrigger = role.trigger;
 }
 
@@ -247,7 +247,8 @@ TEST_F(PhysicsTest, AnObjectDestroyedBeforeDeliveryHearsNoMore) {
     EXPECT_EQ(hitsOf("bullet"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), Hit{"left", "bullet", true}) +
                   std::count(log.begin(), log.end(), Hit{"right", "bullet", true}),
-              1) << "the obstacle it hit hears it; the other never does";
+              1)
+        << "the obstacle it hit hears it; the other never does";
 }
 
 TEST_F(PhysicsTest, ColliderOrderAndPlacementAllMakeOneBody) {

@@ -92,9 +92,8 @@ TEST(SdlWindow, ScreenshotShowsTheListAsDrawn) {
     SDL_FreeSurface(shot);
 
     // Drawn twice (present and screenshot), reported once.
-    EXPECT_EQ(1, std::count_if(w.log.lines().begin(), w.log.lines().end(), [](const std::string& line) {
-                  return line.find("absent") != std::string::npos;
-              }));
+    EXPECT_EQ(1, std::count_if(w.log.lines().begin(), w.log.lines().end(),
+                               [](const std::string& line) { return line.find("absent") != std::string::npos; }));
 }
 
 // Xvfb has no GPU: its GL driver draws on the CPU, so unless the GPU is asked for, SDL's own software
@@ -124,10 +123,10 @@ TEST(SdlWindow, OpaqueLayersCoverOnlyWhatTheyHide) {
     ASSERT_TRUE(w.window);
     RenderList list;
     list.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 1, 1, 1}));
-    list.commands.push_back(command(Kind::Sprite, "probe", -10, -10, 340, 220));     // covers the window
-    list.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 0, 0, 1}));   // under the next
+    list.commands.push_back(command(Kind::Sprite, "probe", -10, -10, 340, 220));    // covers the window
+    list.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 0, 0, 1})); // under the next
     list.commands.push_back(command(Kind::Sprite, "probe", 0, 0, 320, 200, {1, 1, 1, 0.5f}));
-    list.commands.push_back(command(Kind::Sprite, "probe", 0, 150, 320, 50));          // a partial strip
+    list.commands.push_back(command(Kind::Sprite, "probe", 0, 150, 320, 50)); // a partial strip
     w.window->present(list);
     const fs::path file = w.dir.path / "shot.png";
     ASSERT_TRUE(w.window->screenshot(file));

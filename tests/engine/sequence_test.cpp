@@ -98,7 +98,8 @@ TEST(DelayedCalls, FireOnceAtTheirTimeRepeatAndCancelByName) {
     std::vector<double> spawns;
     int ticks = 0;
     host.invoke("Spawn", 1.5f, [&] { spawns.push_back(e->time().time); });
-    host.invoke("Tick", 0.5f, [&] { ++ticks; }, 0.5f);
+    host.invoke(
+        "Tick", 0.5f, [&] { ++ticks; }, 0.5f);
     EXPECT_TRUE(host.isInvoking("Spawn"));
     e.frames(100, 0.02); // 2 s
     ASSERT_EQ(spawns.size(), 1u);

@@ -115,7 +115,7 @@ TEST(UiFocus, TabMovesThroughTheShownButtonsAndEnterOrSpacePresses) {
     e.frame(keys({Key::Tab}));
     EXPECT_TRUE(second.focusRingShown());
     e.frame(keys({Key::Space}));
-    e.frame(keys({Key::Tab}));           // wraps round to A
+    e.frame(keys({Key::Tab}));               // wraps round to A
     e.frame(keys({Key::Tab}, {Key::Shift})); // and back to B
     e.frame(keys({Key::Enter}));
     EXPECT_EQ(1, a);
@@ -183,8 +183,10 @@ TEST(UiInputField, EditingKeysChangeTheTextAtTheCaret) {
         SCOPED_TRACE(c.name);
         Form form;
         for (const auto& step : c.steps) {
-            if (const auto* text = std::get_if<std::string>(&step)) form.type(*text);
-            else form.press(std::get<Key>(step));
+            if (const auto* text = std::get_if<std::string>(&step))
+                form.type(*text);
+            else
+                form.press(std::get<Key>(step));
         }
         EXPECT_EQ(c.text, form.field->text());
         EXPECT_EQ(c.caret, form.field->caret());
@@ -195,7 +197,8 @@ TEST(UiInputField, AKeystrokeIsDrawnInTheFrameThatReadsIt) {
     Form form(UIInputField::kDefaultLimit, true);
     form.type("p\u00e9");
     const auto& commands = form.e->renderer().list().commands;
-    const auto drawn = std::find_if(commands.begin(), commands.end(), [](const DrawCommand& c) { return c.caret >= 0; });
+    const auto drawn =
+        std::find_if(commands.begin(), commands.end(), [](const DrawCommand& c) { return c.caret >= 0; });
     ASSERT_NE(drawn, commands.end());
     EXPECT_EQ(utf8::masked("xx", "\u2022"), drawn->asset) << "masked, never the text itself";
     EXPECT_EQ(static_cast<int>(drawn->asset.size()), drawn->caret);
@@ -216,7 +219,11 @@ TEST(UiInputField, EnterSubmitsAndOnlyTheFocusedFieldTypes) {
 TEST(UiInputField, AnyInputStaysOneLineOfValidTextWithinTheLimit) {
     Form form(10, true);
     InputFrame paste;
-    paste.pasted = "ab\xff\xfe" "c\xc3" "d\xed\xa0\x80" "e\r\nf" + std::string(10'000, 'g');
+    paste.pasted = "ab\xff\xfe"
+                   "c\xc3"
+                   "d\xed\xa0\x80"
+                   "e\r\nf" +
+                   std::string(10'000, 'g');
     form.e.frame(paste);
     EXPECT_EQ("abcdefgggg", form.field->text());
     EXPECT_EQ(30u, form.field->displayed().size()); // ten bullets of three bytes each

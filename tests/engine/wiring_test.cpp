@@ -42,7 +42,8 @@ long countLines(engine::Engine& e, std::string_view line) {
 // Records each failed assert instead of aborting, for the length of a test.
 class RecordedAsserts {
 public:
-    RecordedAsserts() : previous_(engine::setAssertHandler([this](std::string_view what) { fired.emplace_back(what); })) {}
+    RecordedAsserts()
+        : previous_(engine::setAssertHandler([this](std::string_view what) { fired.emplace_back(what); })) {}
     ~RecordedAsserts() { engine::setAssertHandler(std::move(previous_)); }
     std::vector<std::string> fired;
 

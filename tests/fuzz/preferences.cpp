@@ -1,7 +1,7 @@
 // The preferences file: loading any bytes, reading every key as each type, and saving what loaded, which
 // must load back the same.
-#include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>

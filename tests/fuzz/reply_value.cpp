@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Step> steps(input.ConsumeIntegralInRange<std::size_t>(0, 8));
     for (Step& step : steps) {
         step.byIndex = input.ConsumeBool();
-        if (step.byIndex) step.index = input.ConsumeIntegralInRange<std::size_t>(0, 16);
-        else step.name = input.ConsumeRandomLengthString(16);
+        if (step.byIndex)
+            step.index = input.ConsumeIntegralInRange<std::size_t>(0, 16);
+        else
+            step.name = input.ConsumeRandomLengthString(16);
     }
     quorzy::ReplyValue value = quorzy::ReplyValue::read(input.ConsumeRemainingBytesAsString());
     readAll(value);

@@ -10,8 +10,8 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
 #include "game/GameStateManager.h"
-#include "game/boss/BossScript.h"
 #include "game/ZerazuScript.h"
+#include "game/boss/BossScript.h"
 #include "names/Tags.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +58,9 @@ TEST(Hits, EachHazardCostsAHeartOrKills) {
         {"EnemyBullet", "bullet", false, false, 4, false},
         {"HelperBullet", "bullet", false, false, 5, false}, // the helper's own shots never hurt
         {"EnemyBullet", "bullet", false, true, 5, false},
-        {"SpaceEnemy", "Enemy", true, false, 0, true},     // an enemy kills whatever the hearts
+        {"SpaceEnemy", "Enemy", true, false, 0, true}, // an enemy kills whatever the hearts
         {"SpaceEnemy", "Enemy", false, false, 0, true},
-        {"SpaceEnemy", "Enemy", true, true, 5, false},     // a shield stops it
+        {"SpaceEnemy", "Enemy", true, true, 5, false}, // a shield stops it
         {"SpaceEnemy", "Enemy", false, true, 5, false},
     };
     for (const auto& c : cases) {
@@ -219,7 +219,8 @@ TEST(Continue, AWordTheBossClearedStaysClearedAfterTheContinue) {
         level.e.frames(3);
         ASSERT_NE(ZerazuScript::instance, nullptr);
         EXPECT_EQ(ZerazuScript::instance->MegaLetterCount, 0);
-        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 0) << "no word completed by the reload";
+        EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 0)
+            << "no word completed by the reload";
         return;
     }
     FAIL() << "no seed drew the clearing drop";

@@ -24,7 +24,7 @@ TEST(CameraFollow, TheDeviceTypeComesFromTheDiagonalAndTheAspect) {
         {1280, 720, 400, CameraFollow::device::Phone},   // 3.7 inches
         {1080, 1920, 300, CameraFollow::device::Tablet}, // portrait counts the long side the same
         {1000, 1000, 100, CameraFollow::device::Tablet},
-        {1000, 780, 200, CameraFollow::device::Phone},   // 6.3 inches: under the 6.5 bar
+        {1000, 780, 200, CameraFollow::device::Phone}, // 6.3 inches: under the 6.5 bar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "@" + std::to_string(c.dpi));

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::vector<engine::EmitterBullet*> bullets(engine::World& world) { return world.findComponents<engine::EmitterBullet>(); }
+std::vector<engine::EmitterBullet*> bullets(engine::World& world) {
+    return world.findComponents<engine::EmitterBullet>();
+}
 
 float degreesOf(engine::Vec2 v) { return std::atan2(v.y, v.x) * 180.0f / 3.14159265f; }
 
@@ -26,7 +28,8 @@ TEST(Emitter, AVolleySpreadsItsShotsEvenlyAroundTheAim) {
         SCOPED_TRACE(testing::Message() << c.shots << " shots over " << c.spread);
         testing_support::HeadlessEngine e;
         auto& emitter = e.world().create("Gun").addComponent<engine::Emitter>();
-        emitter.pattern = {c.shots, c.spread, c.aim, 10, 4, 1, [](engine::World& w) -> engine::Object& { return w.create("Shot"); }};
+        emitter.pattern = {
+            c.shots, c.spread, c.aim, 10, 4, 1, [](engine::World& w) -> engine::Object& { return w.create("Shot"); }};
         e.frame();
         const auto fired = bullets(e.world());
         ASSERT_EQ(fired.size(), c.angles.size());

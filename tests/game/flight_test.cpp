@@ -165,8 +165,8 @@ TEST(Scenes, EverySceneLoadsByNameAndIndex) {
         const char* scene;
         const char* name;
         int index;
-    } cases[] = {{"MainMenu", "MainMenu", 0},        {"1", "1-Level", 1},
-                 {"2", "MultiplayerWaiting", 2},     {"3", "MultiplayerLevel", 3},
+    } cases[] = {{"MainMenu", "MainMenu", 0},           {"1", "1-Level", 1},
+                 {"2", "MultiplayerWaiting", 2},        {"3", "MultiplayerLevel", 3},
                  {"2-Space_Level", "2-Space_Level", 4}, {"3-Beach_Level", "3-Beach_Level", 5},
                  {"4-Hell_Level", "4-Hell_Level", 6},   {"5-Graveyard_Level", "5-Graveyard_Level", 7}};
     for (const auto& c : cases) {

@@ -3,9 +3,9 @@
 #include "tests/game/ArmedLevel.h"
 
 #include "engine/core/Log.h"
-#include "game/GameStateManager.h"
 #include "engine/render/Render.h"
 #include "engine/time/Time.h"
+#include "game/GameStateManager.h"
 #include "game/hostiles/MateoroidEnemy.h"
 #include "game/hostiles/SpaceBullets.h"
 #include "game/scenery/ParallexEffectScript.h"
@@ -108,7 +108,8 @@ TEST(Hostiles, BulletsShootDownByKindAndEachKindCountsItsAchievements) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.obstacle) + " / " + c.bullet);
         armed_level::Level level("");
-        engine::Object& target = flyer(level.e.world(), c.obstacle, {level.avatar->object().position().x + 2, kHigh, 0}, 0);
+        engine::Object& target =
+            flyer(level.e.world(), c.obstacle, {level.avatar->object().position().x + 2, kHigh, 0}, 0);
         engine::Object& bullet = level.e.world().create(c.bullet);
         bullet.tag = quorzy::tags::kBullet;
         bullet.localPosition = target.localPosition;
@@ -133,9 +134,12 @@ TEST(Hostiles, PlayAndEarnDropsAPickupChosenByTheLookAndOtherModesNone) {
         const char* mode;
         int look;
         const char* drop; // empty: none
-    } cases[] = {{"play&earn", 1, "ShieldPickup"}, {"play&earn", 0, "DronePickup"},
-                 {"play&earn", 3, "LifeHeart"},     {"play&earn", 28, ""},
-                 {"freemode", 3, ""},                  {"megamode", 0, ""}};
+    } cases[] = {{"play&earn", 1, "ShieldPickup"},
+                 {"play&earn", 0, "DronePickup"},
+                 {"play&earn", 3, "LifeHeart"},
+                 {"play&earn", 28, ""},
+                 {"freemode", 3, ""},
+                 {"megamode", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " look " + std::to_string(c.look));
         Level level({}, c.mode);

@@ -21,11 +21,11 @@ TEST(Weapon, EachModeStartsAtItsLevelAndFreePlayFiresOnlyAtBosses) {
     const struct {
         const char* mode;
         const char* continueOption;
-        int shown;          // at set-up
+        int shown; // at set-up
         int shownInBattle;
         int numberOfBullets;
     } cases[] = {
-        {"megamode", "yes", 0, 0, 1},  {"play&earn", "yes", 0, 0, 1}, {"", "yes", 0, 0, 1},
+        {"megamode", "yes", 0, 0, 1},  {"play&earn", "yes", 0, 0, 1},  {"", "yes", 0, 0, 1},
         {"freemode", "yes", -1, 0, 1}, {"Challenge", "yes", -1, 0, 1}, {"Companion", "yes", -1, 0, 1},
         {"megamode", "no", 1, 1, 2},   {"freemode", "no", -1, 0, 2}, // after a continue
     };
@@ -172,9 +172,7 @@ TEST(Boosters, ABoughtBoosterUploadsTheNewBalance) {
 }
 
 TEST(Pickups, AHeartAtFullHeartsScoresAndBelowItHeals) {
-    const struct {
-        int hearts, heartsAfter, points;
-    } cases[] = {{5, 5, 100}, {4, 5, 0}, {2, 3, 0}};
+    const struct { int hearts, heartsAfter, points; } cases[] = {{5, 5, 100}, {4, 5, 0}, {2, 3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hearts);
         Level level("megamode");
@@ -224,7 +222,8 @@ TEST(Mega, TheFourthLetterRaisesTheMultiplierShieldsHealsAndShowersPeanuts) {
         EXPECT_TRUE(level.avatar->isShield);
         for (engine::Object* slot : level.avatar->megaTextPanel->children()) EXPECT_FALSE(slot->activeSelf());
         // Peanuts that land on the avatar at once are collected; together with the rest they make twenty.
-        EXPECT_EQ(level.e.world().findAllWithTag("peanut").size() + static_cast<std::size_t>(level.score->peanutPoint), 20u);
+        EXPECT_EQ(level.e.world().findAllWithTag("peanut").size() + static_cast<std::size_t>(level.score->peanutPoint),
+                  20u);
         EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Hit Mega"), 1);
         EXPECT_EQ(std::count(level.missions.begin(), level.missions.end(), "Collect MEGA without losing a heart"),
                   c.flawlessMission ? 1 : 0);
@@ -272,7 +271,8 @@ TEST(Mega, EachLevelCountShowsItsSetOfLetterImages) {
         EXPECT_FALSE(slots[1]->activeSelf());
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(slots[i]->children()[0]->getComponent<engine::UIImage>()->sprite,
-                      level.avatar->megaImage[c.firstImage + i]) << "slot " << i;
+                      level.avatar->megaImage[c.firstImage + i])
+                << "slot " << i;
     }
 }
 
@@ -381,9 +381,7 @@ TEST(Helper, LetsGoWhenThePickupsContactEnds) {
 }
 
 TEST(Pickups, APickupTouchingTwiceInOneStepIsTakenOnce) {
-    const struct {
-        const char* tag;
-    } cases[] = {{"Heart"}, {"Drone"}, {"power"}, {"Shield"}};
+    const struct { const char* tag; } cases[] = {{"Heart"}, {"Drone"}, {"power"}, {"Shield"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         Level level("megamode");

@@ -22,17 +22,17 @@ TEST(Score, SpeedTiersAndBossThresholdsFollowTheScore) {
         float speedAfter; // the avatar starts each case at speed 1
         int thresholdAfter;
     } cases[] = {
-        {9800, 1, 1.0f, 500 + 100 + 1500},      // 9900: the scene's speed; the first threshold long passed
-        {9900, 1, 1.0f, 2100},                   // exactly 10000
+        {9800, 1, 1.0f, 500 + 100 + 1500}, // 9900: the scene's speed; the first threshold long passed
+        {9900, 1, 1.0f, 2100},             // exactly 10000
         {10000, 1, 1.25f, 2100},
-        {19900, 1, 1.0f, 2100},                  // exactly 20000 keeps the tier below
+        {19900, 1, 1.0f, 2100}, // exactly 20000 keeps the tier below
         {20000, 1, 1.5f, 2100},
         {30000, 1, 1.75f, 2100},
-        {39900, 1, 1.0f, 2100},                  // exactly 40000
+        {39900, 1, 1.0f, 2100}, // exactly 40000
         {40000, 1, 2.0f, 2100},
-        {300, 1, 1.0f, 500},                     // 400: below the first threshold
-        {400, 1, 1.0f, 2100},                    // 500: the first boss call
-        {300, 2, 1.0f, 500 + 200 + 1500},        // 500 with double points
+        {300, 1, 1.0f, 500},              // 400: below the first threshold
+        {400, 1, 1.0f, 2100},             // 500: the first boss call
+        {300, 2, 1.0f, 500 + 200 + 1500}, // 500 with double points
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "score " << c.before << " x" << c.multiplier);
@@ -44,7 +44,8 @@ TEST(Score, SpeedTiersAndBossThresholdsFollowTheScore) {
         EXPECT_EQ(level.score->myScore, c.before + 100 * c.multiplier);
         EXPECT_FLOAT_EQ(level.avatar->XSpeed, c.speedAfter);
         EXPECT_EQ(level.score->bossSpawnPoints, c.thresholdAfter);
-        EXPECT_EQ(level.spawner->bossBattle, c.thresholdAfter != 500) << "a boss comes exactly when the threshold moves";
+        EXPECT_EQ(level.spawner->bossBattle, c.thresholdAfter != 500)
+            << "a boss comes exactly when the threshold moves";
     }
 }
 

@@ -40,7 +40,9 @@ TEST(Shooters, GlideInVolleyAtTheAimPointWaitGlideOutAndAreReplaced) {
         ASSERT_NE(enemy->object().parent(), nullptr);
         EXPECT_EQ(enemy->object().parent()->tag, "SpawnParent");
 
-        ASSERT_TRUE(stepUntil(level, [&] { return enemy->spawned; }, 10)) << "reaches its post";
+        ASSERT_TRUE(stepUntil(
+            level, [&] { return enemy->spawned; }, 10))
+            << "reaches its post";
         EXPECT_LT(enemy->object().localPosition.x, ShooterEnemy::kPostX);
         EXPECT_EQ(enemy->speed, 0);
         level.e.frame();
@@ -55,13 +57,19 @@ TEST(Shooters, GlideInVolleyAtTheAimPointWaitGlideOutAndAreReplaced) {
         const engine::Vec3 post = enemy->object().localPosition;
         level.seconds(2.8);
         EXPECT_EQ(enemy->object().localPosition.x, post.x) << "waits at its post";
-        ASSERT_TRUE(stepUntil(level, [&] { return !enemy->movingRight; }, 1)) << "turns back after 3 s";
+        ASSERT_TRUE(stepUntil(
+            level, [&] { return !enemy->movingRight; }, 1))
+            << "turns back after 3 s";
         const auto& lines = level.e->log().lines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Ienumerator"), lines.end());
-        ASSERT_TRUE(stepUntil(level, [&] {
-            ShooterEnemy* now = level.e.world().findComponent<ShooterEnemy>();
-            return now && !now->spawned && now->movingRight; // a fresh one, on its way in
-        }, 10)) << "a new enemy replaces the one that left";
+        ASSERT_TRUE(stepUntil(
+            level,
+            [&] {
+                ShooterEnemy* now = level.e.world().findComponent<ShooterEnemy>();
+                return now && !now->spawned && now->movingRight; // a fresh one, on its way in
+            },
+            10))
+            << "a new enemy replaces the one that left";
         EXPECT_LE(level.e.world().findComponents<ShooterEnemy>().size(), 1u);
     }
 }
@@ -92,7 +100,8 @@ TEST(Shooters, EachKindFiresItsVolleyOnArrival) {
         enemy.localPosition.x = ShooterEnemy::kPostX + 0.01f;
         auto* shooter = enemy.getComponent<ShooterEnemy>();
         const auto bullets = [&] { return level.e.world().findComponents<quorzy::SpaceBullets2>().size(); };
-        ASSERT_TRUE(stepUntil(level, [&] { return shooter->spawned; }, 1));
+        ASSERT_TRUE(stepUntil(
+            level, [&] { return shooter->spawned; }, 1));
         EXPECT_EQ(bullets(), c.atOnce);
         level.seconds(0.55);
         EXPECT_EQ(bullets(), c.halfASecondLater);

@@ -47,8 +47,8 @@ TEST(View, TheAvatarStaysInsideTheViewAtEveryWindowShape) {
         e.frame(tap);
         engine::Object& camera = *e.world().find("Main Camera");
         const engine::Object& avatar = quorzy::ZerazuScript::instance->object();
-        const float halfWidth = camera.getComponent<engine::Camera>()->orthographicSize * static_cast<float>(shape.width) /
-                                static_cast<float>(shape.height);
+        const float halfWidth = camera.getComponent<engine::Camera>()->orthographicSize *
+                                static_cast<float>(shape.width) / static_cast<float>(shape.height);
         const float inside = halfWidth - 0.35f * avatar.lossyScale().x;
         auto check = [&](const char* when) {
             SCOPED_TRACE(when);

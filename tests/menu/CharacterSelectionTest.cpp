@@ -1,8 +1,8 @@
 // The characters panel of the real main menu against a loopback backend: unlocking for peanuts (the new
 // balance posted), choosing, what survives a restart, and the chosen character flying in the level.
+#include "menu/CharacterSelection.h"
 #include "engine/core/Object.h"
 #include "engine/render/Render.h"
-#include "menu/CharacterSelection.h"
 #include "scenes/CharacterArt.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/net/RecordingServer.h"
@@ -61,21 +61,35 @@ TEST(CharacterSelection, UnlockingTakesFivePeanutsOnceAndPostsTheBalance) {
         {"enough peanuts", 12, false, [](MenuFixture& m) { m.click("UnlockCharacter3Button"); }, 7, true, {7}},
         {"exactly the price", 5, false, [](MenuFixture& m) { m.click("UnlockCharacter3Button"); }, 0, true, {0}},
         {"one short", 4, false, [](MenuFixture& m) { m.click("UnlockCharacter3Button"); }, 4, false, {}},
-        {"a damaged negative balance", -20, false, [](MenuFixture& m) { m.click("UnlockCharacter3Button"); }, -20, false, {}},
+        {"a damaged negative balance",
+         -20,
+         false,
+         [](MenuFixture& m) { m.click("UnlockCharacter3Button"); },
+         -20,
+         false,
+         {}},
         {"already unlocked", 12, true, [](MenuFixture& m) { selection(m).UnlockCharacter(3); }, 12, true, {}},
-        {"a double click in one frame", 12, false,
+        {"a double click in one frame",
+         12,
+         false,
          [](MenuFixture& m) {
              engine::InputFrame f;
              f.clickedButtons = {"UnlockCharacter3Button", "UnlockCharacter3Button"};
              m.engine().runFrame(f, 1.0 / 60);
          },
-         7, true, {7}},
-        {"pressed twice by the handler", 12, false,
+         7,
+         true,
+         {7}},
+        {"pressed twice by the handler",
+         12,
+         false,
          [](MenuFixture& m) {
              selection(m).UnlockCharacter(3);
              selection(m).UnlockCharacter(3);
          },
-         7, true, {7}},
+         7,
+         true,
+         {7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +118,8 @@ TEST(CharacterSelection, AnUnlockIsOnDiskAndKeptAfterARestart) {
     TempDir data;
     Backend backend;
     {
-        MenuFixture m(backend.server.url("/"), data.path(), [](engine::Engine& e) { e.prefs().setInt("totalpeanuts", 6); });
+        MenuFixture m(backend.server.url("/"), data.path(),
+                      [](engine::Engine& e) { e.prefs().setInt("totalpeanuts", 6); });
         openPanel(m);
         m.click("UnlockCharacter5Button");
         // Read back from the file itself, as a game killed right now would leave it.
@@ -124,7 +139,7 @@ TEST(CharacterSelection, AnUnlockIsOnDiskAndKeptAfterARestart) {
 TEST(CharacterSelection, TheMarkShowsOnTheChosenCharacterOnly) {
     const struct {
         const char* name;
-        int saved; // -1: nothing saved
+        int saved;  // -1: nothing saved
         int marked; // -1: no mark
     } cases[] = {
         {"fresh: the first character", -1, 0},
@@ -139,7 +154,8 @@ TEST(CharacterSelection, TheMarkShowsOnTheChosenCharacterOnly) {
             if (c.saved >= 0) e.prefs().setInt("Character", c.saved);
         });
         openPanel(m);
-        for (int i = 0; i < quorzy::scenes::kCharacterCount; ++i) EXPECT_EQ(i == c.marked, m.shown(n("CharacterMark", i))) << i;
+        for (int i = 0; i < quorzy::scenes::kCharacterCount; ++i)
+            EXPECT_EQ(i == c.marked, m.shown(n("CharacterMark", i))) << i;
     }
 }
 
@@ -189,10 +205,12 @@ TEST(CharacterSelection, TheLevelsAvatarWearsTheChosenCharacter) {
         ASSERT_NE(body, nullptr);
         const std::string sprite = body->getComponent<engine::SpriteRenderer>()->sprite;
         EXPECT_EQ(quorzy::scenes::kCharacters[static_cast<std::size_t>(i)].sprite, sprite);
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(QUORZY_SOURCE_ASSETS) / "sprites" / (sprite + ".svg")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(QUORZY_SOURCE_ASSETS) / "sprites" /
+                                                     (sprite + ".svg")));
         sprites.insert(sprite);
     }
-    EXPECT_EQ(static_cast<std::size_t>(quorzy::scenes::kCharacterCount), sprites.size()) << "each character has its own art";
+    EXPECT_EQ(static_cast<std::size_t>(quorzy::scenes::kCharacterCount), sprites.size())
+        << "each character has its own art";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The real main menu's leaderboard panel against a loopback server with canned board replies: what rows
 // each reply builds (ranks, badges, ties, bad entries), the own-rank line, the ticker lines it feeds and
 // the scroll to the player's row.
-#include "engine/ui/UIScrollView.h"
 #include "menu/LeaderBoard.h"
+#include "engine/ui/UIScrollView.h"
 #include "menu/Ticker.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/net/RecordingServer.h"
@@ -27,8 +27,8 @@ struct Row {
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.badge << " " << r.rank << (r.rankShown ? "" : "(hidden)") << " '" << r.name << "' " << r.score << " '"
-        << r.username << "'}";
+    *os << "{" << r.badge << " " << r.rank << (r.rankShown ? "" : "(hidden)") << " '" << r.name << "' " << r.score
+        << " '" << r.username << "'}";
 }
 
 std::vector<Row> rowsOf(MenuFixture& m, const std::string& content) {
@@ -37,15 +37,16 @@ std::vector<Row> rowsOf(MenuFixture& m, const std::string& content) {
         const auto& c = row->children();
         const engine::Object* rank = c[0]->children()[0];
         const auto text = [](const engine::Object* o) { return o->getComponent<engine::UIText>()->text; };
-        rows.push_back({c[0]->getComponent<engine::UIImage>()->sprite, text(rank), rank->activeSelf(), text(c[2]), text(c[5]),
-                        text(c[6])});
+        rows.push_back({c[0]->getComponent<engine::UIImage>()->sprite, text(rank), rank->activeSelf(), text(c[2]),
+                        text(c[5]), text(c[6])});
     }
     return rows;
 }
 
 // A logged-in player "mia" on the menu, the leaderboard opened once (which starts its refresh), the answers
 // in, and the panel shown again so it looks for the player's row among the new rows.
-std::unique_ptr<MenuFixture> openBoards(RecordingServer& server, const std::string& quorzy, const std::string& mega = "[]") {
+std::unique_ptr<MenuFixture> openBoards(RecordingServer& server, const std::string& quorzy,
+                                        const std::string& mega = "[]") {
     server.reply({200, "[]"});
     server.replyAt("/api/game/auth", {200, R"({"success":true})"});
     server.replyAt(kQuorzyPath, {200, quorzy});
@@ -87,11 +88,21 @@ TEST(LeaderBoard, EachReplyBuildsItsRowsInRankOrderWithTheOwnRankLine) {
           {"ui/badge_silver", "3", false, "bo", "900", "bo"},
           {"ui/badge_green", "4", true, "mia", "500", "mia"},
           {"ui/badge_green", "5", true, "dee", "300", "dee"}},
-         "4", "mia", false},
-        {"the player first", json{entry("mia", 70), entry("bo", 60)},
-         {{"ui/badge_gold", "1", false, "mia", "70", "mia"}, {"ui/badge_bronze", "2", false, "bo", "60", "bo"}}, "1", "mia", false},
-        {"the player absent: the line shows the last row", json{entry("ann", 9), entry("Mia", 8)},
-         {{"ui/badge_gold", "1", false, "ann", "9", "ann"}, {"ui/badge_bronze", "2", false, "Mia", "8", "Mia"}}, "2", "Mia", true},
+         "4",
+         "mia",
+         false},
+        {"the player first",
+         json{entry("mia", 70), entry("bo", 60)},
+         {{"ui/badge_gold", "1", false, "mia", "70", "mia"}, {"ui/badge_bronze", "2", false, "bo", "60", "bo"}},
+         "1",
+         "mia",
+         false},
+        {"the player absent: the line shows the last row",
+         json{entry("ann", 9), entry("Mia", 8)},
+         {{"ui/badge_gold", "1", false, "ann", "9", "ann"}, {"ui/badge_bronze", "2", false, "Mia", "8", "Mia"}},
+         "2",
+         "Mia",
+         true},
         {"bad entries are shown as text, cleaned and cut",
          json{{{"name", 123}, {"username", nullptr}, {"highest_score_quorzy", "12<b>"}},
               {{"highest_score_quorzy", 4.5}},
@@ -103,7 +114,9 @@ TEST(LeaderBoard, EachReplyBuildsItsRowsInRankOrderWithTheOwnRankLine) {
           {"ui/badge_silver", "3", false, "a<color=red>b", "", "True"},
           {"ui/badge_green", "4", true, "", "", ""},
           {"ui/badge_green", "5", true, std::string(23, 'w') + "\xE2\x80\xA6", "99999999999\xE2\x80\xA6", "mia"}},
-         "5", nullptr, false},
+         "5",
+         nullptr,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +147,8 @@ TEST(LeaderBoard, AHundredThousandEntriesWithinTheReplyCapBuildTheFirstHundredRo
     std::string reply = "[";
     // The first name holds what ends an element or the array, inside its string.
     for (int i = 0; i < 100'000; ++i)
-        reply += std::string(i ? "," : "") + R"({"name":")" + (i ? "n" : R"(a,]}\"[{b)") + R"(","highest_score_quorzy":)" +
-                 std::to_string(i % 10) + "}";
+        reply += std::string(i ? "," : "") + R"({"name":")" + (i ? "n" : R"(a,]}\"[{b)") +
+                 R"(","highest_score_quorzy":)" + std::to_string(i % 10) + "}";
     reply += "]";
     ASSERT_LT(reply.size(), 4u * 1024 * 1024);
     RecordingServer server;
@@ -144,7 +157,8 @@ TEST(LeaderBoard, AHundredThousandEntriesWithinTheReplyCapBuildTheFirstHundredRo
     ASSERT_EQ(100u, rows.size());
     EXPECT_EQ("a,]}\"[{b", rows.front().name);
     EXPECT_EQ((Row{"ui/badge_green", "100", true, "n", "9", ""}), rows.back());
-    EXPECT_TRUE(m->logContains("(" + std::to_string(reply.size()) + " bytes)")) << "the log keeps only the reply's start";
+    EXPECT_TRUE(m->logContains("(" + std::to_string(reply.size()) + " bytes)"))
+        << "the log keeps only the reply's start";
 }
 
 TEST(LeaderBoard, TheMegaBoardKeepsTheTemplatesRankTextForTheTopThree) {
@@ -154,8 +168,10 @@ TEST(LeaderBoard, TheMegaBoardKeepsTheTemplatesRankTextForTheTopThree) {
     auto m = openBoards(server, "[]", mega.dump());
     const std::vector<Row> rows = rowsOf(*m, "MegaContent");
     ASSERT_EQ(5u, rows.size());
-    const std::vector<Row> expected{{"ui/badge_gold", "", true, "p0", "100", ""},  {"ui/badge_bronze", "", true, "p1", "99", ""},
-                                    {"ui/badge_silver", "", true, "p2", "98", ""}, {"ui/badge_green", "4", true, "p3", "97", ""},
+    const std::vector<Row> expected{{"ui/badge_gold", "", true, "p0", "100", ""},
+                                    {"ui/badge_bronze", "", true, "p1", "99", ""},
+                                    {"ui/badge_silver", "", true, "p2", "98", ""},
+                                    {"ui/badge_green", "4", true, "p3", "97", ""},
                                     {"ui/badge_green", "5", true, "p4", "96", ""}};
     EXPECT_EQ(expected, rows);
 }
@@ -167,8 +183,12 @@ TEST(LeaderBoard, TheTopTenReachTheTickerAndTheListScrollsToThePlayer) {
     auto m = openBoards(server, quorzy.dump());
     EXPECT_EQ(15u, rowsOf(*m, "QuorzyContent").size());
     const auto& lines = quorzy::Ticker::Instance->fillerItems;
-    EXPECT_EQ("1/ p\xE2\x88\x95" "1/ 999", lines[0]); // a slash in a name must not split the ticker's line
-    EXPECT_EQ("10/ p\xE2\x88\x95" "10/ 990", lines[9]);
+    EXPECT_EQ("1/ p\xE2\x88\x95"
+              "1/ 999",
+              lines[0]); // a slash in a name must not split the ticker's line
+    EXPECT_EQ("10/ p\xE2\x88\x95"
+              "10/ 990",
+              lines[9]);
     EXPECT_EQ("//", lines[10]) << "ranks past ten leave the ticker's other lines";
 
     auto* view = m->engine().world().find("QuorzyScrollView")->getComponent<engine::UIScrollView>();

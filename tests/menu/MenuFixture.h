@@ -8,8 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/CredentialStore.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UIInputField.h"
@@ -24,7 +24,7 @@
 namespace menu_test {
 
 class MenuFixture {
-  public:
+public:
     explicit MenuFixture(const std::string& serverURL, std::filesystem::path dataDir = {},
                          const std::function<void(engine::Engine&)>& before = {}, engine::CurlWebSettings web = {})
         : e_(std::move(web), std::move(dataDir)) {
@@ -79,7 +79,8 @@ class MenuFixture {
     }
     bool logContains(const std::string& part) {
         const auto& lines = e_->log().lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     // How often the clip was started so far.
     int plays(const std::string& clip) {
@@ -101,7 +102,7 @@ class MenuFixture {
         for (int i = 0; i < static_cast<int>(seconds * 60) + 1; ++i) e_.headless().frame();
     }
 
-  private:
+private:
     net_test::NetEngine e_;
     engine::LoggingUrlOpener links_{e_->log()};
 };

@@ -20,8 +20,8 @@ constexpr const char* kPassword = "pw-never-logged-77";
 const char* kLoginPath = "/api/game/login";
 
 std::string loginReply(bool newUser) {
-    return std::string(R"({"data":{"token":"tok-1","user":{"username":"ann","isNewUser":)") + (newUser ? "true" : "false") +
-           R"(,"data":{"totalpeanuts":7}}}})";
+    return std::string(R"({"data":{"token":"tok-1","user":{"username":"ann","isNewUser":)") +
+           (newUser ? "true" : "false") + R"(,"data":{"totalpeanuts":7}}}})";
 }
 
 int requestsTo(const RecordingServer& server, const std::string& path) {
@@ -49,9 +49,14 @@ TEST(MenuAccount, EachLoginAnswerShowsItsPanelAndSavesItsKeys) {
         {"a new account", {200, loginReply(true)}, "NewUserRewardPanel", "yes", "tok-1"},
         {"signed in elsewhere",
          {401, R"({"errors":[{"msg":"already signed in"}],"data":{"alreadyHaveSession":true}})"},
-         "AlreadyActiveSessionPanel", "", ""},
-        {"a wrong password", {401, R"({"errors":[{"msg":"wrong password"}],"data":{"alreadyHaveSession":false}})"},
-         "LoginPanel", "", ""},
+         "AlreadyActiveSessionPanel",
+         "",
+         ""},
+        {"a wrong password",
+         {401, R"({"errors":[{"msg":"wrong password"}],"data":{"alreadyHaveSession":false}})"},
+         "LoginPanel",
+         "",
+         ""},
         {"garbage", {200, "<html>oops"}, "LoginPanel", "", ""},
         {"a server fault", {500, "Internal Server Error", "text/plain"}, "LoginPanel", "", ""},
     };
@@ -110,9 +115,22 @@ TEST(MenuAccount, RegistrationChecksTheFormThenShowsTheServersAnswer) {
         const char* message;
     } cases[] = {
         {"accepted", "bo@example.com", "pw", "bo", {200, R"({"success":true})"}, true, "", ""},
-        {"refused", "bo@example.com", "pw", "bo", {400, R"({"errors":[{"msg":"Email already exists"}]})"}, true,
-         "TryAgainPanel", "Email already exists"},
-        {"an empty field", "bo@example.com", "", "bo", {}, false, "TryAgainPanel", "All values are required to create account"},
+        {"refused",
+         "bo@example.com",
+         "pw",
+         "bo",
+         {400, R"({"errors":[{"msg":"Email already exists"}]})"},
+         true,
+         "TryAgainPanel",
+         "Email already exists"},
+        {"an empty field",
+         "bo@example.com",
+         "",
+         "bo",
+         {},
+         false,
+         "TryAgainPanel",
+         "All values are required to create account"},
         {"a bad e-mail", "bo@example", "pw", "bo", {}, false, "TryAgainPanel", "please enter valid email address"},
     };
     for (const auto& c : cases) {

@@ -14,12 +14,23 @@ TEST(CompareVersions, ComparesTheSharedPartsAsNumbers) {
         const char *a, *b;
         std::optional<int> order;
     } cases[] = {
-        {"1.8.4", "1.8.5", -1},     {"1.8.5", "1.8.5", 0},         {"1.9", "1.8.5", 1},
-        {"1.8", "1.8.5", 0},        {"1.8.5.7", "1.8.5", 0},       {"1.10", "1.9", 1},
-        {"1.10.0", "1.9.9", 1},     {" 2 . 0", "1.9", 1},          {"+1.-2", "1.0", -1},
-        {"0.1.0", "1.8.5", -1},     {"1..2", "1.0.2", std::nullopt}, {"1.5b", "1.5", std::nullopt},
-        {"", "1.8.5", std::nullopt}, {"1.8.5", "", std::nullopt},  {"2147483648", "1", std::nullopt},
-        {"2147483647", "1", 1},     {"2.x", "1.y", 1}, // decided at the first part, the rest is never read
+        {"1.8.4", "1.8.5", -1},
+        {"1.8.5", "1.8.5", 0},
+        {"1.9", "1.8.5", 1},
+        {"1.8", "1.8.5", 0},
+        {"1.8.5.7", "1.8.5", 0},
+        {"1.10", "1.9", 1},
+        {"1.10.0", "1.9.9", 1},
+        {" 2 . 0", "1.9", 1},
+        {"+1.-2", "1.0", -1},
+        {"0.1.0", "1.8.5", -1},
+        {"1..2", "1.0.2", std::nullopt},
+        {"1.5b", "1.5", std::nullopt},
+        {"", "1.8.5", std::nullopt},
+        {"1.8.5", "", std::nullopt},
+        {"2147483648", "1", std::nullopt},
+        {"2147483647", "1", 1},
+        {"2.x", "1.y", 1}, // decided at the first part, the rest is never read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -32,11 +43,21 @@ TEST(IsEmailValid, AcceptsExactlyTheAccountFormsShape) {
         const char* email;
         bool valid;
     } cases[] = {
-        {"ann@example.com", true},      {"a.b+tag@mail.example.org", true}, {"x%y@host-name.io", true},
-        {"A_B@EXAMPLE.COM", true},      {"ann@exa_mple.com", false},        {"ann@example.c", false},
-        {"ann @example.com", false},    {"ann@example.com ", false},        {"annexample.com", false},
-        {"ann@@example.com", false},    {"@example.com", false},            {"ann@.com", false},
-        {"ann@example.com\n", false},   {"\u00e4nn@example.com", false},    {"", false},
+        {"ann@example.com", true},
+        {"a.b+tag@mail.example.org", true},
+        {"x%y@host-name.io", true},
+        {"A_B@EXAMPLE.COM", true},
+        {"ann@exa_mple.com", false},
+        {"ann@example.c", false},
+        {"ann @example.com", false},
+        {"ann@example.com ", false},
+        {"annexample.com", false},
+        {"ann@@example.com", false},
+        {"@example.com", false},
+        {"ann@.com", false},
+        {"ann@example.com\n", false},
+        {"\u00e4nn@example.com", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.email);
@@ -49,7 +70,8 @@ TEST(ReadBoard, NeverReadsPastTheRowLimit) {
     for (const std::size_t limit : {0, 1, 2, 3, 5}) {
         SCOPED_TRACE(limit);
         // Found by the board_entries fuzz target: with no rows allowed, the reply was read whole.
-        EXPECT_EQ(std::min<std::size_t>(limit, 3), quorzy::readBoard(R"([1111,1110,""])", quorzy::BoardKind::Mega, limit).size());
+        EXPECT_EQ(std::min<std::size_t>(limit, 3),
+                  quorzy::readBoard(R"([1111,1110,""])", quorzy::BoardKind::Mega, limit).size());
     }
 }
 

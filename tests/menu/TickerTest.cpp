@@ -1,8 +1,8 @@
 // The menu's news ticker as the scene builds it: the order its lines come in, items edge to edge while
 // they cross the strip, and each item gone once it has left it.
+#include "menu/Ticker.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UI.h"
-#include "menu/Ticker.h"
 #include "scenes/LeaderBoardPanel.h"
 #include "tests/support/EngineFixture.h"
 

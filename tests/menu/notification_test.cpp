@@ -103,12 +103,12 @@ TEST(DesktopNotifications, WithoutAServiceManagerTheScheduleIsKeptAndShownWhenDu
 
     // Away for three and a half intervals: shown once at the start, the next one due within an interval.
     const std::int64_t now = unixNow();
-    std::ofstream(data / "reminder.json") << nlohmann::json{{"title", "Quorzy Mellox"},
-                                                            {"text", "New quest for the Opaly Club"},
-                                                            {"icon", "quorzy"},
-                                                            {"due", now - 72000 * 3 - 36000},
-                                                            {"every", 72000}}
-                                                 .dump();
+    std::ofstream(data / "reminder.json") << nlohmann::json{
+        {"title", "Quorzy Mellox"},
+        {"text", "New quest for the Opaly Club"},
+        {"icon", "quorzy"},
+        {"due", now - 72000 * 3 - 36000},
+        {"every", 72000}}.dump();
     engine::DesktopNotifications later({.dataDir = data, .runtimeDir = noManager, .userTimers = true}, log);
     later.initialise();
     const auto shown = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {

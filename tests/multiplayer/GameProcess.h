@@ -26,29 +26,13 @@ class GameProcess {
 public:
     GameProcess(std::uint16_t sessionPort, const GameSettings& settings) {
         std::ofstream(dir_.path() / "input.script") << settings.script;
-        std::vector<std::string> args{QUORZY_BINARY,
-                                      "--headless",
-                                      "--scene",
-                                      "0",
-                                      "--data-dir",
-                                      dir_.path().string(),
-                                      "--dump",
-                                      (dir_.path() / "dump.json").string(),
-                                      "--seconds",
-                                      std::to_string(settings.seconds),
-                                      "--script",
-                                      (dir_.path() / "input.script").string(),
-                                      "--session-server",
-                                      "127.0.0.1:" + std::to_string(sessionPort),
-                                      // No backend answers there: the menu's requests fail at once.
-                                      "--server-url",
-                                      "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/",
-                                      "--pref",
-                                      "loggedin=yes",
-                                      "--pref",
-                                      "UserName=" + settings.user,
-                                      "--pref",
-                                      "Character=" + std::to_string(settings.character)};
+        std::vector<std::string> args{
+            QUORZY_BINARY, "--headless", "--scene", "0", "--data-dir", dir_.path().string(), "--dump",
+            (dir_.path() / "dump.json").string(), "--seconds", std::to_string(settings.seconds), "--script",
+            (dir_.path() / "input.script").string(), "--session-server", "127.0.0.1:" + std::to_string(sessionPort),
+            // No backend answers there: the menu's requests fail at once.
+            "--server-url", "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/", "--pref", "loggedin=yes",
+            "--pref", "UserName=" + settings.user, "--pref", "Character=" + std::to_string(settings.character)};
         if (settings.invincible) args.push_back("--invincible");
         if (settings.snapshots) args.insert(args.end(), {"--dump-every", "1"});
         pid_ = spawnProcess(args, dir_.path() / "output.txt");

@@ -25,15 +25,21 @@ std::string lobbyScript(const std::string& mode, const std::string& action, cons
     const std::string field = action == "create" ? "CreateRoomInput" : "JoinRoomInput";
     const std::string button = action == "create" ? "CreateRoomButton" : "JoinRoomButton";
     return "at 1 click MultiplayerButton\n"
-           "at 1.5 click " + mode + "Button\n"
-           "at 2 type " + field + " " + room + "\n"
-           "at 2.5 click " + button + "\n";
+           "at 1.5 click " +
+           mode +
+           "Button\n"
+           "at 2 type " +
+           field + " " + room +
+           "\n"
+           "at 2.5 click " +
+           button + "\n";
 }
 
 // The host's room exists once its own player has joined; a client started before that would miss it.
 std::unique_ptr<GameProcess> startHost(const SessiondProcess& server, const GameSettings& settings) {
     auto host = std::make_unique<GameProcess>(server.port(), settings);
-    EXPECT_TRUE(testing_support::waitFor([&] { return host->output().find("OnPlayerJoined") != std::string::npos; }, 15))
+    EXPECT_TRUE(
+        testing_support::waitFor([&] { return host->output().find("OnPlayerJoined") != std::string::npos; }, 15))
         << host->output();
     return host;
 }
@@ -49,7 +55,6 @@ int bestScore(const nlohmann::json& snapshots) {
     for (const auto& s : snapshots) best = std::max(best, s.value("multiplayerScore", 0));
     return best;
 }
-
 
 // The names on a Challenge results panel.
 std::set<std::string> results(const nlohmann::json& dump) {
@@ -106,9 +111,10 @@ TEST(MultiplayerGames, CompanionPartnerRespawnsSharesTheScoreAndGoesHomeWhenTheH
 // Companion with both down at the first check: nobody comes back, Home unlocks and says so.
 TEST(MultiplayerGames, CompanionWithBothCrashedEndsWithHomeUnlocked) {
     SessiondProcess server;
-    auto host = startHost(server, {.user = "ann",
-                                   .script = lobbyScript("Companion", "create", "down") + "at 9 click PlayButton\nat 11 tap\n",
-                                   .seconds = 32});
+    auto host =
+        startHost(server, {.user = "ann",
+                           .script = lobbyScript("Companion", "create", "down") + "at 9 click PlayButton\nat 11 tap\n",
+                           .seconds = 32});
     // A 500-byte name makes the final score too large to send; the game goes on without it.
     GameProcess partner(server.port(), {.user = std::string(500, 'b'),
                                         .script = lobbyScript("Companion", "join", "down") + "at 14 tap\n",
@@ -189,11 +195,11 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
                                              "at 7 click PlayButton\nevery 0.4 tap from 8 until 40\n",
                                    .seconds = 40,
                                    .invincible = true});
-    GameProcess partner(server.port(), {.user = "bob",
-                                        .script = lobbyScript("Companion", "join", "gone") +
-                                                  "every 0.4 tap from 8 until 30\n",
-                                        .seconds = 30,
-                                        .invincible = true});
+    GameProcess partner(server.port(),
+                        {.user = "bob",
+                         .script = lobbyScript("Companion", "join", "gone") + "every 0.4 tap from 8 until 30\n",
+                         .seconds = 30,
+                         .invincible = true});
     ASSERT_TRUE(testing_support::waitFor([&] { return host->output().find("AAAA1") != std::string::npos; }, 15));
     ASSERT_TRUE(testing_support::waitFor([&] { return partner.output().find(" Done ") != std::string::npos; }, 20))
         << partner.output();
@@ -207,10 +213,12 @@ TEST(MultiplayerGames, APartnerGoesBackToTheMenuWhenTheHostIsKilledMidGame) {
 // wait for, so there is neither a respawn nor "All Died".
 TEST(MultiplayerGames, AHostWhosePartnerWasKilledFlysOnAlone) {
     SessiondProcess server;
-    auto host = startHost(server, {.user = "ann",
-                                   .script = lobbyScript("Companion", "create", "solo") + "at 7 click PlayButton\nat 14 tap\n",
-                                   .seconds = 30});
-    GameProcess partner(server.port(), {.user = "bob", .script = lobbyScript("Companion", "join", "solo"), .seconds = 30});
+    auto host =
+        startHost(server, {.user = "ann",
+                           .script = lobbyScript("Companion", "create", "solo") + "at 7 click PlayButton\nat 14 tap\n",
+                           .seconds = 30});
+    GameProcess partner(server.port(),
+                        {.user = "bob", .script = lobbyScript("Companion", "join", "solo"), .seconds = 30});
     ASSERT_TRUE(testing_support::waitFor([&] { return partner.output().find(" Done ") != std::string::npos; }, 20))
         << partner.output();
     partner.killNow();
@@ -227,19 +235,19 @@ TEST(MultiplayerGames, AHostWhosePartnerWasKilledFlysOnAlone) {
 TEST(MultiplayerGames, JoiningARoomOfTheOtherModeFindsNoSessionAndALaterStartWorks) {
     SessiondProcess server;
     // Alone in a Companion room, the host's Play does nothing.
-    auto host = startHost(server, {.user = "ann",
-                                   .script = lobbyScript("Companion", "create", "ab") + "at 6 click PlayButton\n",
-                                   .seconds = 12});
+    auto host = startHost(
+        server,
+        {.user = "ann", .script = lobbyScript("Companion", "create", "ab") + "at 6 click PlayButton\n", .seconds = 12});
     // "a" is too short a room name: the first press starts nothing; the second, on "ab", looks for abChallenge.
-    GameProcess other(server.port(), {.user = "bob",
-                                      .script = lobbyScript("Challenge", "join", "a") +
-                                                "at 3 type JoinRoomInput b\n"
-                                                "at 3.5 click JoinRoomButton\n"
-                                                "at 6 click MultiplayerButton\n"
-                                                "at 6.5 click ChallengeButton\n"
-                                                "at 7 type CreateRoomInput cd\n"
-                                                "at 7.5 click CreateRoomButton\n",
-                                      .seconds = 10});
+    GameProcess other(server.port(),
+                      {.user = "bob",
+                       .script = lobbyScript("Challenge", "join", "a") + "at 3 type JoinRoomInput b\n"
+                                                                         "at 3.5 click JoinRoomButton\n"
+                                                                         "at 6 click MultiplayerButton\n"
+                                                                         "at 6.5 click ChallengeButton\n"
+                                                                         "at 7 type CreateRoomInput cd\n"
+                                                                         "at 7.5 click CreateRoomButton\n",
+                       .seconds = 10});
     ASSERT_EQ(other.finish(), 0) << other.output();
     ASSERT_EQ(host->finish(), 0) << host->output();
     const auto log = other.log();

@@ -21,8 +21,8 @@ constexpr double kFrame = 1.0 / 60;
 const std::string kFallScript = "at 0.2 tap\n";
 
 std::vector<std::string> megaRun(const RecordingServer& server, std::vector<std::string> extra) {
-    std::vector<std::string> args{"--pref", "mode=megamode", "--seed", "7", "--date", "2026-03-14",
-                                  "--server-url", server.url("/")};
+    std::vector<std::string> args{"--pref", "mode=megamode", "--seed",       "7",
+                                  "--date", "2026-03-14",    "--server-url", server.url("/")};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -46,7 +46,8 @@ TEST(HeadlessBackend, EachReplyIsSeenAtItsLatencyHoweverFastTheServerAnswers) {
         server.reply({200, R"({"success":true})", "application/json", c.serverDelayMs});
         TempDir dir;
         const GameRun run = runGame(
-            dir, megaRun(server, {"--seconds", "6", "--dump-every", "0.01", "--reply-latency", std::to_string(c.latency)}),
+            dir,
+            megaRun(server, {"--seconds", "6", "--dump-every", "0.01", "--reply-latency", std::to_string(c.latency)}),
             kFallScript);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const double sent = firstTimeLogged(run.dump, "Update data success");
@@ -80,8 +81,8 @@ TEST(HeadlessBackend, RepliesOnTheirWayAtTheLastFrameAreInTheDumpAndRunsRepeatEx
 TEST(HeadlessBackend, AReplyThatNeverComesFailsOnceTheTimeOutHasPassed) {
     net_test::SilentListener silent; // takes the connection, never answers
     double now = 0;
-    engine::FixedLatencyWebClient web(std::make_unique<engine::CurlWebClient>(), [&now] { return now; }, 0.5,
-                                      std::chrono::milliseconds(300));
+    engine::FixedLatencyWebClient web(
+        std::make_unique<engine::CurlWebClient>(), [&now] { return now; }, 0.5, std::chrono::milliseconds(300));
     engine::HttpRequest get;
     get.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/x";
     const auto id = web.send(get);

@@ -56,8 +56,7 @@ TEST(NetInternetChecker, ReportsTrueOnlyWhenTheLeaderboardAnswersWithSuccess) {
         CheckerScene scene(c.serverUp ? server.url("/")
                                       : "http://127.0.0.1:" + std::to_string(net_test::refusingPort()));
         std::vector<bool> answers;
-        scene.e.host().startSequence(
-            scene.checker->CheckInternetConnection([&](bool ok) { answers.push_back(ok); }));
+        scene.e.host().startSequence(scene.checker->CheckInternetConnection([&](bool ok) { answers.push_back(ok); }));
         ASSERT_TRUE(scene.e.runUntil([&] { return !answers.empty(); }));
         scene.e.headless().frames(2);
         EXPECT_EQ(answers, std::vector<bool>{c.connected});

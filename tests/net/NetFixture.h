@@ -15,7 +15,7 @@ namespace net_test {
 struct Host : engine::Component {};
 
 class NetEngine {
-  public:
+public:
     explicit NetEngine(engine::CurlWebSettings settings = {}, std::filesystem::path dataDir = {})
         : engine_(std::move(dataDir)) {
         auto client = std::make_unique<engine::CurlWebClient>(std::move(settings));
@@ -48,7 +48,7 @@ class NetEngine {
         return idle;
     }
 
-  private:
+private:
     testing_support::HeadlessEngine engine_;
     Host* host_ = nullptr;
     engine::CurlWebClient* web_ = nullptr;

@@ -42,8 +42,7 @@ struct Calls {
 struct ApiScene {
     NetEngine e;
     NetworkAPImanager* api;
-    explicit ApiScene(const std::string& serverURL, engine::CurlWebSettings settings = {})
-        : e(std::move(settings)) {
+    explicit ApiScene(const std::string& serverURL, engine::CurlWebSettings settings = {}) : e(std::move(settings)) {
         net::serverURL = serverURL;
         auto& prefs = e->prefs();
         prefs.setInt("totalpeanuts", 150);
@@ -68,8 +67,7 @@ struct ApiScene {
                " Token=" + secret("Token") + " password=" + secret("password");
     }
     std::string fields() const {
-        return "MyToken=" + api->MyToken + " Username=" + api->Username +
-               " newUser=" + (api->newUser ? "1" : "0");
+        return "MyToken=" + api->MyToken + " Username=" + api->Username + " newUser=" + (api->newUser ? "1" : "0");
     }
 };
 
@@ -81,9 +79,8 @@ Strings requestsSeen(const RecordingServer& server) {
     return lines;
 }
 
-const std::string kUntouched =
-    "totalpeanuts=150 loggedin=yes UserName=zed email=z@x.org Token=saved-token-1234 "
-    "password=pw-secret-1234";
+const std::string kUntouched = "totalpeanuts=150 loggedin=yes UserName=zed email=z@x.org Token=saved-token-1234 "
+                               "password=pw-secret-1234";
 const std::string kUntouchedFields = "MyToken=mem-token-5678 Username= newUser=0";
 // A refusal larger than the client's 4 MiB cap on replies.
 const std::string kOversizeRefusal = R"({"success":false,"pad":")" + std::string(5 * 1024 * 1024, 'x') + "\"}";
@@ -555,9 +552,7 @@ TEST(NetApiManager, EachOperationSendsItsRequestAndHandlesItsReply) {
 
 TEST(NetApiManager, AReplyArrivingAfterTheManagerIsGoneChangesNothing) {
     RecordingServer server;
-    server.reply(
-        {200,
-         R"({"data":{"token":"reply-token-9999","user":{"username":"x","data":{"totalpeanuts":999}}}})"});
+    server.reply({200, R"({"data":{"token":"reply-token-9999","user":{"username":"x","data":{"totalpeanuts":999}}}})"});
     ApiScene scene(server.url("/"));
     Calls calls;
     scene.api->Login("a@b.c", kPassword, calls.done(), calls.error());

@@ -9,7 +9,7 @@
 namespace net_test {
 
 class RecordingMenu final : public quorzy::MainMenuAccess {
-  public:
+public:
     std::vector<std::string> calls;
     RecordingMenu() { instance = this; }
     ~RecordingMenu() override { instance = nullptr; }
@@ -22,7 +22,7 @@ class RecordingMenu final : public quorzy::MainMenuAccess {
     void setFoundNFT(const std::string& text) override { calls.push_back("FoundNFT=" + text); }
     engine::Sequence OnLogOut() override { return record(calls); }
 
-  private:
+private:
     static engine::Sequence record(std::vector<std::string>& calls) {
         calls.push_back("OnLogOut");
         co_return;

@@ -34,8 +34,7 @@ RecordingServer::RecordingServer() {
         {
             std::lock_guard lock(mutex_);
             std::vector<httplib::MultipartFormData> sections;
-            for (const auto& [name, section] : request.files)
-                sections.push_back(section);
+            for (const auto& [name, section] : request.files) sections.push_back(section);
             seen_.push_back({request.method, request.target, request.headers, request.body, sections});
             const auto found = byPath_.find(request.path);
             canned = found == byPath_.end() ? default_ : found->second;
@@ -53,8 +52,7 @@ RecordingServer::RecordingServer() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ::listen(listening, 1024);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 RecordingServer::~RecordingServer() {
@@ -92,8 +90,6 @@ SilentListener::SilentListener() {
     ::listen(socket_, 64);
 }
 
-SilentListener::~SilentListener() {
-    ::close(socket_);
-}
+SilentListener::~SilentListener() { ::close(socket_); }
 
 } // namespace net_test

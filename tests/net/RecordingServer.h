@@ -32,7 +32,7 @@ struct CannedReply {
 };
 
 class RecordingServer {
-  public:
+public:
     RecordingServer();
     ~RecordingServer();
     RecordingServer(const RecordingServer&) = delete;
@@ -46,7 +46,7 @@ class RecordingServer {
     void replyAt(const std::string& path, CannedReply canned);
     std::vector<SeenRequest> seen() const;
 
-  private:
+private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -61,14 +61,14 @@ int refusingPort();
 
 // A loopback socket that takes connections but never answers; closed when the object goes.
 class SilentListener {
-  public:
+public:
     SilentListener();
     ~SilentListener();
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     int port() const { return port_; }
 
-  private:
+private:
     int socket_ = -1;
     int port_ = 0;
 };

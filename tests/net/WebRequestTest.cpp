@@ -35,9 +35,7 @@ OnFail onFail(Heard& h) {
     };
 }
 
-engine::FormSection section(std::string name, std::string data) {
-    return {std::move(name), std::move(data), "", ""};
-}
+engine::FormSection section(std::string name, std::string data) { return {std::move(name), std::move(data), "", ""}; }
 
 TEST(WebRequest, SendsAndReportsEachCase) {
     struct Case {
@@ -272,8 +270,7 @@ TEST(WebRequest, SendsAndReportsEachCase) {
         server.reply(c.reply);
         NetEngine e;
         Heard heard;
-        WebRequest(e.host(), c.data, server.url(c.path), c.token, c.method, c.encode, onSuccess(heard),
-                   onFail(heard));
+        WebRequest(e.host(), c.data, server.url(c.path), c.token, c.method, c.encode, onSuccess(heard), onFail(heard));
         ASSERT_TRUE(e.settle());
         const auto seen = server.seen();
         if (c.target.empty()) {
@@ -307,8 +304,7 @@ TEST(WebRequest, FormSendsEachSectionAsAMultipartPart) {
     EXPECT_EQ(seen[0].header("Content-Type").rfind("multipart/form-data", 0), 0u);
     ASSERT_EQ(seen[0].sections.size(), 2u);
     std::map<std::string, httplib::MultipartFormData> byName;
-    for (const auto& s : seen[0].sections)
-        byName[s.name] = s;
+    for (const auto& s : seen[0].sections) byName[s.name] = s;
     EXPECT_EQ(byName["name"].content, "Zed");
     EXPECT_EQ(byName["pic"].content, "PNG");
     EXPECT_EQ(byName["pic"].filename, "a.png");
@@ -322,8 +318,8 @@ TEST(WebRequest, WithNoNetworkOnFailRunsBeforeTheConstructorReturnsAndNothingIsS
     offline.reachable = [](const std::string&) { return false; };
     NetEngine e(offline);
     Heard heard, image;
-    WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON,
-               onSuccess(heard), onFail(heard));
+    WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
+               onFail(heard));
     WebRequest(
         e.host(), server.url("/i"), [](const WebImage&) {}, onFail(image));
     for (const Heard* h : {&heard, &image}) {
@@ -379,8 +375,8 @@ TEST(WebRequest, AReplyOverTheCapIsCutButItsStatusStillDecides) {
         server.reply({c.status, std::string(5 * 1024 * 1024, 'x'), "text/plain"});
         NetEngine e;
         Heard heard{0, 0, "unset", RequestOutcome::InProgress};
-        WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON,
-                   onSuccess(heard), onFail(heard));
+        WebRequest(e.host(), std::nullopt, server.url("/big"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
+                   onFail(heard));
         ASSERT_TRUE(e.settle());
         EXPECT_EQ(heard.successes, c.successes);
         EXPECT_EQ(heard.failures, c.failures);
@@ -396,8 +392,7 @@ TEST(WebRequest, NoCallbackOnceTheHostIsGoneOrTheRequestStopped) {
     Heard heard;
     auto& doomed = e->world().create("doomed").addComponent<net_test::Host>();
     e->world().wakePending();
-    WebRequest(doomed, std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
-               onFail(heard));
+    WebRequest(doomed, std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard), onFail(heard));
     WebRequest stopped(e.host(), std::nullopt, url, RequestMethod::GET, EncodeMethod::JSON, onSuccess(heard),
                        onFail(heard));
     e.headless().frames(2);
@@ -415,12 +410,11 @@ TEST(WebRequest, ManyRequestsInFlightEachReportOnce) {
     NetEngine e;
     std::vector<Heard> heard(20);
     for (Heard& h : heard)
-        WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON,
-                   onSuccess(h), onFail(h));
+        WebRequest(e.host(), std::nullopt, server.url("/x"), RequestMethod::GET, EncodeMethod::JSON, onSuccess(h),
+                   onFail(h));
     ASSERT_TRUE(e.settle());
     e.headless().frames(3);
-    for (const Heard& h : heard)
-        EXPECT_EQ(h.successes, 1);
+    for (const Heard& h : heard) EXPECT_EQ(h.successes, 1);
     EXPECT_EQ(server.seen().size(), heard.size());
 }
 
@@ -441,12 +435,11 @@ TEST(WebRequest, CompletionIsDeliveredInTheFrameThatSeesItFinish) {
 
 // A test image format: "IMG <width> <height>\n" followed by the RGBA bytes.
 class TestImageDecoder final : public engine::ImageDecoder {
-  public:
+public:
     engine::Result<engine::Image> decode(std::string_view bytes) const override {
         engine::Image image;
         int read = 0;
-        if (std::sscanf(std::string(bytes).c_str(), "IMG %d %d\n%n", &image.width, &image.height, &read) !=
-                2 ||
+        if (std::sscanf(std::string(bytes).c_str(), "IMG %d %d\n%n", &image.width, &image.height, &read) != 2 ||
             bytes.size() != static_cast<std::size_t>(read + image.width * image.height * 4))
             return engine::Error{"not a test image"};
         image.rgba.assign(bytes.begin() + read, bytes.end());

@@ -40,7 +40,8 @@ void RawPeer::service(int timeoutMs) {
 
 void RawPeer::send(const Bytes& datagram, bool reliable) {
     ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) enet_packet_destroy(packet);
+    if (enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0)
+        enet_packet_destroy(packet);
     enet_host_flush(host_);
 }
 
@@ -70,7 +71,10 @@ std::vector<Bytes> RawPeer::drain(double seconds) {
 }
 
 std::optional<Bytes> RawPeer::join(JoinMode mode, const std::string& name, int maxPlayers) {
-    send(Join{.version = kProtocolVersion, .mode = mode, .maxPlayers = static_cast<std::uint8_t>(maxPlayers), .sessionName = name}
+    send(Join{.version = kProtocolVersion,
+              .mode = mode,
+              .maxPlayers = static_cast<std::uint8_t>(maxPlayers),
+              .sessionName = name}
              .encode());
     return receive([](const Bytes& d) { return peekKind(d) == Kind::Accepted || peekKind(d) == Kind::Refused; });
 }

@@ -83,7 +83,8 @@ public:
     }
 
     void start(GameMode mode, const std::string& session, int players) {
-        task = runner->startGame({.gameMode = mode, .sessionName = session, .playerCount = players, .sceneManager = nullptr});
+        task = runner->startGame(
+            {.gameMode = mode, .sessionName = session, .playerCount = players, .sceneManager = nullptr});
     }
     void frame() { engine_.frame(); }
     engine::Engine& engine() { return *engine_; }
@@ -106,10 +107,16 @@ public:
     void OnConnectFailed(NetworkRunner&, ShutdownReason r) override {
         events.push_back(std::string("OnConnectFailed ") + toString(r));
     }
-    void OnConnectRequest(NetworkRunner&, PlayerRef p) override { events.push_back("OnConnectRequest " + std::to_string(p.id)); }
+    void OnConnectRequest(NetworkRunner&, PlayerRef p) override {
+        events.push_back("OnConnectRequest " + std::to_string(p.id));
+    }
     void OnDisconnectedFromServer(NetworkRunner&) override { events.push_back("OnDisconnectedFromServer"); }
-    void OnPlayerJoined(NetworkRunner&, PlayerRef p) override { events.push_back("OnPlayerJoined " + std::to_string(p.id)); }
-    void OnPlayerLeft(NetworkRunner&, PlayerRef p) override { events.push_back("OnPlayerLeft " + std::to_string(p.id)); }
+    void OnPlayerJoined(NetworkRunner&, PlayerRef p) override {
+        events.push_back("OnPlayerJoined " + std::to_string(p.id));
+    }
+    void OnPlayerLeft(NetworkRunner&, PlayerRef p) override {
+        events.push_back("OnPlayerLeft " + std::to_string(p.id));
+    }
     void OnReliableDataReceived(NetworkRunner&, PlayerRef p, const Bytes& b) override {
         events.push_back("OnReliableDataReceived " + std::to_string(p.id) + " " + std::string(b.begin(), b.end()));
     }

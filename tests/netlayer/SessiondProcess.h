@@ -32,7 +32,8 @@ bool waitFor(Done done, double seconds = 5, std::chrono::microseconds pause = st
 
 class SessiondProcess {
 public:
-    explicit SessiondProcess(std::vector<std::string> extra = {"--peer-timeout-ms", "1000"}) : port_(freeLoopbackPort(SOCK_DGRAM)) {
+    explicit SessiondProcess(std::vector<std::string> extra = {"--peer-timeout-ms", "1000"})
+        : port_(freeLoopbackPort(SOCK_DGRAM)) {
         std::vector<std::string> args{QUORZY_SESSIOND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_)};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = spawnProcess(args, log_);

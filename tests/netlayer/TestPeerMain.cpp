@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[2];
     testing_support::RawPeer peer(static_cast<std::uint16_t>(std::stoi(argv[1])));
-    const auto answer = peer.join(mode == "host" ? JoinMode::Host : mode == "client" ? JoinMode::Client : JoinMode::AutoHostOrClient,
+    const auto answer = peer.join(mode == "host"     ? JoinMode::Host
+                                  : mode == "client" ? JoinMode::Client
+                                                     : JoinMode::AutoHostOrClient,
                                   argv[3], std::stoi(argv[4]));
     const auto accepted = answer ? Accepted::decode(*answer) : Decoded<Accepted>(DecodeError::Truncated);
     if (!accepted) return 1;

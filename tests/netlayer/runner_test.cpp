@@ -103,7 +103,8 @@ TEST_F(TwoPlayers, RpcsFollowTheirRules) {
     EXPECT_EQ(mineOnClient->sendRpc(rpcs::UpdatePlayerScore, {55}), RpcResult::Sent);
     EXPECT_EQ(hostsOnClient->sendRpc(rpcs::UpdatePlayerScore, {40}), RpcResult::Sent);
     EXPECT_EQ(mineOnClient->myScore, 55);
-    ASSERT_TRUE(pump({&host, &client}, [&] { return host.characterOf(0)->myScore == 40 && host.characterOf(1)->myScore == 55; }));
+    ASSERT_TRUE(pump({&host, &client},
+                     [&] { return host.characterOf(0)->myScore == 40 && host.characterOf(1)->myScore == 55; }));
     // Death and name are the owner's only.
     EXPECT_EQ(hostsOnClient->sendRpc(rpcs::UpdatePlayerDeath, {true}), RpcResult::NotAllowed);
     EXPECT_FALSE(hostsOnClient->dead);
@@ -119,9 +120,11 @@ TEST_F(TwoPlayers, RpcsFollowTheirRules) {
 TEST_F(TwoPlayers, CharacterTravelsToTheHostAndIsReplicatedToAll) {
     EXPECT_EQ(client.characterOf(1)->sendRpc(rpcs::UpdateCharacterPreference, {FixedString<8>("12")}), RpcResult::Sent);
     EXPECT_EQ(client.characterOf(1)->playerCharacter.str(), ""); // runs on the host, not here
-    EXPECT_EQ(host.characterOf(0)->sendRpc(rpcs::UpdateCharacterPreference, {FixedString<8>("3")}), RpcResult::RunLocally);
+    EXPECT_EQ(host.characterOf(0)->sendRpc(rpcs::UpdateCharacterPreference, {FixedString<8>("3")}),
+              RpcResult::RunLocally);
     ASSERT_TRUE(pump({&host, &client}, [&] {
-        return client.characterOf(1)->playerCharacter.str() == "12" && client.characterOf(0)->playerCharacter.str() == "3";
+        return client.characterOf(1)->playerCharacter.str() == "12" &&
+               client.characterOf(0)->playerCharacter.str() == "3";
     }));
     for (Peer* peer : {&host, &client}) {
         EXPECT_EQ(peer->characterOf(1)->characterChanges, 1);
@@ -133,7 +136,8 @@ TEST_F(TwoPlayers, CharacterTravelsToTheHostAndIsReplicatedToAll) {
 TEST_F(TwoPlayers, PosesFollowTheHostUntilSwitchedOff) {
     TestCharacter* onHost = host.characterOf(1);
     onHost->object().setPosition({10, -4, 0});
-    ASSERT_TRUE(pump({&host, &client}, [&] { return std::abs(client.characterOf(1)->object().position().x - 10) < 0.05f; }));
+    ASSERT_TRUE(
+        pump({&host, &client}, [&] { return std::abs(client.characterOf(1)->object().position().x - 10) < 0.05f; }));
     auto* sync = client.characterOf(1)->object().getComponent<NetworkRigidBodySync>();
     sync->setEnabled(false);
     onHost->object().setPosition({-10, 4, 0});
@@ -175,7 +179,8 @@ TEST(SessionRunner, KilledOwnerLosesItsObjectAndTheHostLeavingEndsTheSession) {
     startAll({{&host, {GameMode::Host, "killChallenge", 5}}, {&client, {GameMode::Client, "killChallenge", 5}}});
     TempDir dir;
     const auto out = dir.path() / "peer.log";
-    const pid_t vanishing = spawnProcess({QUORZY_TEST_PEER_BINARY, std::to_string(server.port()), "client", "killChallenge", "5"}, out);
+    const pid_t vanishing =
+        spawnProcess({QUORZY_TEST_PEER_BINARY, std::to_string(server.port()), "client", "killChallenge", "5"}, out);
     ASSERT_TRUE(pump({&host, &client}, [&] { return host.has("OnPlayerJoined 2"); }));
     host.runner->spawn(kPlayerTemplate, {}, 0, {2});
     ASSERT_TRUE(pump({&host, &client}, [&] { return client.characterOf(2) != nullptr; }));

@@ -120,7 +120,8 @@ TEST(Sessiond, KilledPeerLeavesAndKilledHostEndsTheRoom) {
         const auto out = dir.path() / (std::string(mode) + name);
         const pid_t pid = testing_support::spawnProcess(
             {QUORZY_TEST_PEER_BINARY, std::to_string(server.port()), mode, name, "2"}, out);
-        EXPECT_TRUE(testing_support::waitFor([&] { return testing_support::readFile(out).find("joined") != std::string::npos; }));
+        EXPECT_TRUE(testing_support::waitFor(
+            [&] { return testing_support::readFile(out).find("joined") != std::string::npos; }));
         return pid;
     };
 
@@ -185,7 +186,8 @@ TEST(Sessiond, MalformedAndLyingDatagramsAreDroppedAndLogged) {
         {"a score cut short", forwarded(Bytes{5, 1, 0, 1, 0, 1, 0, 1, 0, 7, 0})},
         {"a name whose length lies", forwarded(lyingName)},
         {"an unknown RPC", forwarded(rpc(id, 9, 9, {}))},
-        {"an RPC with a target of its own", forwarded(rpc(id, kNetworkCharacterComponent, 1, PlayerScore{1}.encode()), 0)},
+        {"an RPC with a target of its own",
+         forwarded(rpc(id, kNetworkCharacterComponent, 1, PlayerScore{1}.encode()), 0)},
         {"data for a player who is not there", forwarded(Data{{1}}.encode(), 4)},
         {"a datagram over the size limit", huge},
     };
@@ -197,9 +199,9 @@ TEST(Sessiond, MalformedAndLyingDatagramsAreDroppedAndLogged) {
     EXPECT_EQ(RpcFrame::decode(relayed->message)->payload, PlayerScore{99}.encode());
     EXPECT_FALSE(nextRelayed(*host, 0.2));
     const std::string log = server.log();
-    for (const char* why : {"malformed forward", "unknown game message", "a second join", "not a message a peer sends",
-                            "oversized datagram", "unknown RPC", "a target of its own", "no such player",
-                            "with a malformed payload"})
+    for (const char* why :
+         {"malformed forward", "unknown game message", "a second join", "not a message a peer sends",
+          "oversized datagram", "unknown RPC", "a target of its own", "no such player", "with a malformed payload"})
         EXPECT_NE(log.find(why), std::string::npos) << why;
 }
 
@@ -209,7 +211,8 @@ TEST(Sessiond, APeerCannotMoveKillOrRenameAnotherPeersObject) {
     auto owner = joined(server, JoinMode::Client, "ownChallenge", 5, 1);
     auto other = joined(server, JoinMode::Client, "ownChallenge", 5, 2);
     const NetworkId ownersObject = NetworkId::of(1, 1);
-    host->send(forwarded(Spawn{.id = ownersObject, .templateId = 1, .inputAuthority = 1, .x = 0, .y = 0, .rotation = 0}.encode()));
+    host->send(forwarded(
+        Spawn{.id = ownersObject, .templateId = 1, .inputAuthority = 1, .x = 0, .y = 0, .rotation = 0}.encode()));
     ASSERT_TRUE(nextRelayed(*owner));
     ASSERT_TRUE(nextRelayed(*other));
 
@@ -220,11 +223,15 @@ TEST(Sessiond, APeerCannotMoveKillOrRenameAnotherPeersObject) {
     };
     const Case refusedFromOther[] = {
         {"death on another's object", rpc(ownersObject, kNetworkCharacterComponent, 4, PlayerDeath{true}.encode())},
-        {"a name on another's object", rpc(ownersObject, kNetworkCharacterComponent, 3, PlayerScoreAndName{1, "X"}.encode())},
-        {"a character on another's object", rpc(ownersObject, kNetworkCharacterComponent, 2, CharacterPreference{FixedString<8>("3")}.encode())},
+        {"a name on another's object",
+         rpc(ownersObject, kNetworkCharacterComponent, 3, PlayerScoreAndName{1, "X"}.encode())},
+        {"a character on another's object",
+         rpc(ownersObject, kNetworkCharacterComponent, 2, CharacterPreference{FixedString<8>("3")}.encode())},
         {"a pose", pose.encode()},
         {"a despawn", Despawn{ownersObject}.encode()},
-        {"a spawn", Spawn{.id = NetworkId::of(2, 1), .templateId = 1, .inputAuthority = 2, .x = 0, .y = 0, .rotation = 0}.encode()},
+        {"a spawn",
+         Spawn{.id = NetworkId::of(2, 1), .templateId = 1, .inputAuthority = 2, .x = 0, .y = 0, .rotation = 0}
+             .encode()},
         {"a property", Property{ownersObject, 1, 0, FixedString<8>("4")}.encode()},
         {"a scene", Scene{0}.encode()},
     };
@@ -245,7 +252,8 @@ TEST(Sessiond, APeerCannotMoveKillOrRenameAnotherPeersObject) {
     owner->send(forwarded(rpc(ownersObject, kNetworkCharacterComponent, 4, PlayerDeath{true}.encode())));
     ASSERT_TRUE(nextRelayed(*host));
     ASSERT_TRUE(nextRelayed(*other));
-    owner->send(forwarded(rpc(ownersObject, kNetworkCharacterComponent, 2, CharacterPreference{FixedString<8>("3")}.encode())));
+    owner->send(
+        forwarded(rpc(ownersObject, kNetworkCharacterComponent, 2, CharacterPreference{FixedString<8>("3")}.encode())));
     const auto character = nextRelayed(*host);
     ASSERT_TRUE(character);
     EXPECT_EQ(character->sender, 1);

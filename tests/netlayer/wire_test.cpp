@@ -23,8 +23,10 @@ template <class T> void expectRoundTrip(const T& message) {
 }
 
 TEST(WireRoundTrip, SessionMessages) {
-    expectRoundTrip(Join{.version = kProtocolVersion, .mode = JoinMode::Host, .maxPlayers = 5, .sessionName = "abChallenge"});
-    expectRoundTrip(Join{.version = kProtocolVersion, .mode = JoinMode::AutoHostOrClient, .maxPlayers = 2, .sessionName = ""});
+    expectRoundTrip(
+        Join{.version = kProtocolVersion, .mode = JoinMode::Host, .maxPlayers = 5, .sessionName = "abChallenge"});
+    expectRoundTrip(
+        Join{.version = kProtocolVersion, .mode = JoinMode::AutoHostOrClient, .maxPlayers = 2, .sessionName = ""});
     expectRoundTrip(Join{.version = 1, .mode = JoinMode::Client, .maxPlayers = 2, .sessionName = "Zürich☃Companion"});
     expectRoundTrip(Accepted{.playerId = 3, .maxPlayers = 5, .players = {0, 1, 3}, .sessionName = "abChallenge"});
     expectRoundTrip(Refused{RefuseReason::SessionFull});
@@ -96,7 +98,8 @@ template <class T> std::function<std::optional<DecodeError>(const Bytes&)> decod
 }
 
 TEST(WireMalformed, EveryMessageRefusesWhatIsWrong) {
-    const Bytes join = Join{.version = kProtocolVersion, .mode = JoinMode::Host, .maxPlayers = 2, .sessionName = "abc"}.encode();
+    const Bytes join =
+        Join{.version = kProtocolVersion, .mode = JoinMode::Host, .maxPlayers = 2, .sessionName = "abc"}.encode();
     const Bytes accepted = Accepted{.playerId = 1, .maxPlayers = 2, .players = {0, 1}, .sessionName = "ab"}.encode();
     const NetworkId id = NetworkId::of(1, 1);
     const Bytes spawn = Spawn{.id = id, .templateId = 1, .inputAuthority = 1, .x = 0, .y = 0, .rotation = 0}.encode();
@@ -150,7 +153,8 @@ TEST(WireMalformed, EveryMessageRefusesWhatIsWrong) {
         {"pose cut short", cut(pose, 3), decoder<Pose>(), DecodeError::Truncated},
         {"property with 9 characters", with(property, 9, 9), decoder<Property>(), DecodeError::BadValue},
         {"property with a negative count", with(property, 12, 0x80), decoder<Property>(), DecodeError::BadValue},
-        {"property with a surrogate", with(with(property, 14, 0xD8), 15, 0), decoder<Property>(), DecodeError::BadValue},
+        {"property with a surrogate", with(with(property, 14, 0xD8), 15, 0), decoder<Property>(),
+         DecodeError::BadValue},
         {"property with junk after its count", with(property, 17, 'x'), decoder<Property>(), DecodeError::BadValue},
         {"rpc frame without a full header", Bytes{5, 1, 0, 0, 0, 1, 0}, decoder<RpcFrame>(), DecodeError::Truncated},
         {"rpc frame over 512 bytes", bigRpc, decoder<RpcFrame>(), DecodeError::TooLarge},
@@ -164,7 +168,8 @@ TEST(WireMalformed, EveryMessageRefusesWhatIsWrong) {
         {"name with a negative byte count", with(rpc3, 7, 0x80), decoder<PlayerScoreAndName>(), DecodeError::BadValue},
         {"name with non-zero padding", with(rpc3, 11, 'x'), decoder<PlayerScoreAndName>(), DecodeError::BadValue},
         {"name without its padding", cut(rpc3), decoder<PlayerScoreAndName>(), DecodeError::Truncated},
-        {"name with a byte too many", plus(plus(plus(plus(rpc3)))), decoder<PlayerScoreAndName>(), DecodeError::TrailingBytes},
+        {"name with a byte too many", plus(plus(plus(plus(rpc3)))), decoder<PlayerScoreAndName>(),
+         DecodeError::TrailingBytes},
         {"death with 2 bytes", Bytes{1, 0}, decoder<PlayerDeath>(), DecodeError::Truncated},
         {"free-mode switch with a payload", Bytes{0}, decoder<NoPayload>(), DecodeError::TrailingBytes},
     };

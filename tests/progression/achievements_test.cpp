@@ -2,10 +2,10 @@
 // saved state on disk at once and across a restart, the menu list, and unusable saved values.
 #include "engine/core/Object.h"
 #include "engine/ui/UI.h"
+#include "game/ProgressReport.h"
 #include "progression/AchievementListView.h"
 #include "progression/AchievementManager.h"
 #include "progression/AchievementTable.h"
-#include "game/ProgressReport.h"
 #include "tests/progression/ProgressionGame.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +33,15 @@ std::string progressKey(std::string_view name) {
 }
 std::string statusKey(std::string_view name) { return "Achievement_" + std::to_string(positionOf(name)) + "_Status"; }
 
-void report(std::string_view name, int amount) { AchievementManager::Instance->UpdateAchievement(std::string(name), amount); }
+void report(std::string_view name, int amount) {
+    AchievementManager::Instance->UpdateAchievement(std::string(name), amount);
+}
 
 // The menu list item showing that achievement, or null.
 engine::Object* listItem(std::string_view name) {
     for (engine::Object* item : AchievementListView::current->itemParent->children())
-        if (!item->destroyPending() && item->findChild("Name")->getComponent<engine::UIText>()->text == name) return item;
+        if (!item->destroyPending() && item->findChild("Name")->getComponent<engine::UIText>()->text == name)
+            return item;
     return nullptr;
 }
 
@@ -109,8 +112,10 @@ TEST(Achievements, OnlyTheLevelSceneShowsThePopUpAndPaysItsReward) {
     const struct {
         std::string_view scene;
         bool rewarded;
-    } cases[] = {{quorzy::scenes::kLevel.name, true},       {quorzy::scenes::kSpaceLevel.name, false},
-                 {quorzy::scenes::kBeachLevel.name, false}, {quorzy::scenes::kHellLevel.name, false},
+    } cases[] = {{quorzy::scenes::kLevel.name, true},
+                 {quorzy::scenes::kSpaceLevel.name, false},
+                 {quorzy::scenes::kBeachLevel.name, false},
+                 {quorzy::scenes::kHellLevel.name, false},
                  {quorzy::scenes::kGraveyardLevel.name, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -153,7 +158,9 @@ TEST(Achievements, ProgressSurvivesARestartAndEachReturnToTheMenuRedrawsTheList)
     std::vector<std::string> table;
     for (const auto& a : quorzy::achievements::table()) table.push_back(a.name);
     EXPECT_EQ(drawn, table);
-    auto fill = [] { return listItem("Zombie Killer")->findChild("Progress")->getComponent<engine::UIImage>()->fillAmount; };
+    auto fill = [] {
+        return listItem("Zombie Killer")->findChild("Progress")->getComponent<engine::UIImage>()->fillAmount;
+    };
     auto status = [] { return listItem("Zombie Killer")->findChild("Status")->getComponent<engine::UIText>()->text; };
     EXPECT_FLOAT_EQ(fill(), 0.4f);
     EXPECT_EQ(status(), "InProgress");

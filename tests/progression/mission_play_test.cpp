@@ -36,7 +36,8 @@ class MissionInPlay : public testing::TestWithParam<Play> {};
 TEST_P(MissionInPlay, IsCompleted) {
     const Play& play = GetParam();
     const auto pool = quorzy::missions::pool();
-    const auto mission = std::find_if(pool.begin(), pool.end(), [&](const auto& m) { return m.missionName == play.mission; });
+    const auto mission =
+        std::find_if(pool.begin(), pool.end(), [&](const auto& m) { return m.missionName == play.mission; });
     ASSERT_NE(mission, pool.end());
     const std::string name(play.mission);
     const std::string slot = R"({"missionName":")" + name + R"(","requiredActions":)" +
@@ -44,9 +45,11 @@ TEST_P(MissionInPlay, IsCompleted) {
     testing_support::TempDir dir;
     testing_support::GameRun run;
     for (int i = 0; i < play.runs; ++i) {
-        std::vector<std::string> args{"--scene", play.scene, "--seed", play.seed, "--seconds", play.seconds,
-                                      "--date", "2030-03-14", "--pref", std::string("mode=") + play.mode};
-        if (i == 0) args.insert(args.end(), {"--pref", "LastResetDate=2030-03-14 12:00:00", "--pref", "DailyMission0=" + slot});
+        std::vector<std::string> args{
+            "--scene",    play.scene, "--seed",     play.seed, "--seconds",
+            play.seconds, "--date",   "2030-03-14", "--pref",  std::string("mode=") + play.mode};
+        if (i == 0)
+            args.insert(args.end(), {"--pref", "LastResetDate=2030-03-14 12:00:00", "--pref", "DailyMission0=" + slot});
         if (play.runs == 1)
             args.push_back("--invincible");
         else
@@ -61,20 +64,19 @@ TEST_P(MissionInPlay, IsCompleted) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Mission completed: " + name), log.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachOfThePool, MissionInPlay,
-    testing::Values(Play{kKillCyborgWithDrone, "1-Level", "play&earn", "240", "2"},
-                    Play{kKillCyborgWithMoonPet, "1-Level", "play&earn", "240", "3"},
-                    Play{kKillCyborgWithBomb, "1-Level", "play&earn", "240", "3"},
-                    Play{kBlowUpFireballs, "4-Hell_Level", "megamode", "180", "1"},
-                    Play{kWatchAds, "1-Level", "megamode", "5", "1", 3},
-                    Play{kHitMega, "1-Level", "play&earn", "240", "1"},
-                    Play{kMegaWithoutLosingAHeart, "1-Level", "play&earn", "240", "1"}),
-    [](const testing::TestParamInfo<Play>& info) {
-        std::string name;
-        for (char c : info.param.mission)
-            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EachOfThePool, MissionInPlay,
+                         testing::Values(Play{kKillCyborgWithDrone, "1-Level", "play&earn", "240", "2"},
+                                         Play{kKillCyborgWithMoonPet, "1-Level", "play&earn", "240", "3"},
+                                         Play{kKillCyborgWithBomb, "1-Level", "play&earn", "240", "3"},
+                                         Play{kBlowUpFireballs, "4-Hell_Level", "megamode", "180", "1"},
+                                         Play{kWatchAds, "1-Level", "megamode", "5", "1", 3},
+                                         Play{kHitMega, "1-Level", "play&earn", "240", "1"},
+                                         Play{kMegaWithoutLosingAHeart, "1-Level", "play&earn", "240", "1"}),
+                         [](const testing::TestParamInfo<Play>& info) {
+                             std::string name;
+                             for (char c : info.param.mission)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 } // namespace

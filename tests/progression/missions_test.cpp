@@ -25,7 +25,8 @@ using testing_support::TempDir;
 const std::vector<Mission>& today() { return MissionManager::Instance->dailyMissions; }
 
 bool fresh(const std::vector<Mission>& slots) {
-    return std::all_of(slots.begin(), slots.end(), [](const Mission& m) { return m.currentProgress == 0 && !m.completed; });
+    return std::all_of(slots.begin(), slots.end(),
+                       [](const Mission& m) { return m.currentProgress == 0 && !m.completed; });
 }
 
 std::string dateText(CalendarDate d) { return engine::formatLocalDateTime(localTime(d)); }
@@ -123,8 +124,10 @@ TEST(Missions, AReturnToTheMenuOnALaterDayDrawsAnew) {
 // An unusable slot of today's draw is drawn anew on its own: the slots that were read keep their missions
 // and progress, so a completed mission does not pay again. An unusable draw date draws all three.
 TEST(Missions, UnusableSavedMissionsAreRedrawnAndTheOthersKept) {
-    const std::string good = R"({"missionName":"Watch 3 Ads","requiredActions":3,"currentProgress":2,"completed":false})";
-    const std::string done = R"({"missionName":"Kill Cyborg with bomb","requiredActions":1,"currentProgress":1,"completed":true})";
+    const std::string good =
+        R"({"missionName":"Watch 3 Ads","requiredActions":3,"currentProgress":2,"completed":false})";
+    const std::string done =
+        R"({"missionName":"Kill Cyborg with bomb","requiredActions":1,"currentProgress":1,"completed":true})";
     const CalendarDate later{2030, 3, 20};
     enum Drawn { kNone, kSlot1, kAll };
     const struct {
@@ -144,8 +147,9 @@ TEST(Missions, UnusableSavedMissionsAreRedrawnAndTheOthersKept) {
          dateText(kToday), kSlot1, kToday},
         {"a member missing", R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":0})", dateText(kToday),
          kSlot1, kToday},
-        {"a negative progress", R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":-1,"completed":false})",
-         dateText(kToday), kSlot1, kToday},
+        {"a negative progress",
+         R"({"missionName":"Hit Mega","requiredActions":1,"currentProgress":-1,"completed":false})", dateText(kToday),
+         kSlot1, kToday},
         {"a draw date that is not a date", good, "14/03/2030 09:00", kAll, kToday},
         {"an unusable slot under a later draw date", "[]", dateText(later), kSlot1, later},
     };
@@ -175,7 +179,8 @@ TEST(Missions, UnusableSavedMissionsAreRedrawnAndTheOthersKept) {
         }
         EXPECT_EQ(game.logLinesStartingWith("Missions:"), c.drawn == kNone ? 0 : 1);
         EXPECT_EQ(engine::parseLocalDateTime(prefs.getString("LastResetDate")), c.drawDate);
-        for (int i = 0; i < 3; ++i) EXPECT_TRUE(quorzy::missionFromJson(prefs.getString("DailyMission" + std::to_string(i))));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(quorzy::missionFromJson(prefs.getString("DailyMission" + std::to_string(i))));
         EXPECT_EQ(prefs.getInt("totalpeanuts"), 7);
         EXPECT_EQ(prefs.getInt("Achievement_0_CurrentProgress"), 300);
         EXPECT_EQ(prefs.getInt("Achievement_0_Status"), 1);

@@ -18,8 +18,15 @@ TEST(WallClock, ALocalDateAndTimeReadsBackAsItsCalendarDate) {
 }
 
 TEST(WallClock, TextsThatAreNoDateReadAsNothing) {
-    const char* texts[] = {"", "2030-03-14", "2030-3-14 10:00:00", "2030-02-29 10:00:00", "2030-13-01 10:00:00",
-                           "2030-03-14 24:00:00", "2030-03-14 10:00:00 ", "14/03/2030 10:00:00", "+030-03-14 10:00:00"};
+    const char* texts[] = {"",
+                           "2030-03-14",
+                           "2030-3-14 10:00:00",
+                           "2030-02-29 10:00:00",
+                           "2030-13-01 10:00:00",
+                           "2030-03-14 24:00:00",
+                           "2030-03-14 10:00:00 ",
+                           "14/03/2030 10:00:00",
+                           "+030-03-14 10:00:00"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(engine::parseLocalDateTime(text), std::nullopt);

@@ -60,7 +60,8 @@ inline quorzy::replay::RunRecord sampleRecord() {
                          {"volume", RecordedPref::Type::Float, 0, 0.75, ""}}};
     quorzy::replay::FrameStreamWriter writer(r.frames);
     const auto input = sampleInput();
-    for (std::size_t i = 0; i < input.size(); ++i) writer.add(input[i], i < 25 ? 1.0 / 60 : 1.0 / 30, 1280, i < 35 ? 720 : 800);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        writer.add(input[i], i < 25 ? 1.0 / 60 : 1.0 / 30, 1280, i < 35 ? 720 : 800);
     r.outcome = {.frames = writer.frames(), .deathFrame = 37, .score = 1200, .scoreAPI = 700, .stateHash = 0xfeedface};
     return r;
 }

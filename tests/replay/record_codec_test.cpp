@@ -18,7 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Puts the checksum right after an edit, so the damage reaches the checks behind it.
 void reseal(Bytes& bytes) {
     const std::uint32_t crc = quorzy::replay::crc32(std::span(bytes).first(bytes.size() - 4));
-    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
 void putU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
@@ -34,7 +35,8 @@ constexpr std::size_t kFramesAt = 4 + 2 + 2 + 8 + 8 + 8 * 3 + 4 + 8 + 8 + 4 * 4 
 constexpr std::size_t kRestLengthAt = kFramesAt + 4 * 2 + 4 * 2 + 8;
 
 void splice(Bytes& bytes, std::size_t at, std::size_t count, const Bytes& with) {
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
     putU32(bytes, kRestLengthAt, static_cast<std::uint32_t>(bytes.size() - kRestLengthAt - 4 - 4));
     reseal(bytes);
@@ -97,18 +99,56 @@ TEST(RecordCodec, MalformedRecordsAreRefusedWithWhatIsWrong) {
     const Case cases[] = {
         {"empty", [](Bytes& b) { b.clear(); }, "too short"},
         {"cut inside the fixed fields", [](Bytes& b) { b.resize(30); }, "too short"},
-        {"cut inside the frame stream", [](Bytes& b) { b.resize(b.size() - 6); reseal(b); }, "length"},
+        {"cut inside the frame stream",
+         [](Bytes& b) {
+             b.resize(b.size() - 6);
+             reseal(b);
+         },
+         "length"},
         {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not a run record"},
-        {"foreign version", [](Bytes& b) { b[kVersionAt] = 2; reseal(b); }, "version 2"},
+        {"foreign version",
+         [](Bytes& b) {
+             b[kVersionAt] = 2;
+             reseal(b);
+         },
+         "version 2"},
         {"bad checksum", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }, "checksum"},
-        {"rest longer than the file", [&](Bytes& b) { putU32(b, kRestLengthAt, static_cast<std::uint32_t>(b.size())); reseal(b); }, "length"},
+        {"rest longer than the file",
+         [&](Bytes& b) {
+             putU32(b, kRestLengthAt, static_cast<std::uint32_t>(b.size()));
+             reseal(b);
+         },
+         "length"},
         // The rest begins with the build "0.1.0" and the scene "3-Beach_Level", each behind its length.
-        {"build text longer than the file", [&](Bytes& b) { splice(b, restAt, 1, {0x85, 0x7f}); }, "build"},
-        {"preference count beyond the file", [&](Bytes& b) { splice(b, restAt + 6 + 14, 1, {0xff, 0x7f}); }, "preference"},
+        {"build text longer than the file",
+         [&](Bytes& b) {
+             splice(b, restAt, 1, {0x85, 0x7f});
+         },
+         "build"},
+        {"preference count beyond the file",
+         [&](Bytes& b) {
+             splice(b, restAt + 6 + 14, 1, {0xff, 0x7f});
+         },
+         "preference"},
         {"overlong number", [&](Bytes& b) { splice(b, restAt, 1, Bytes(11, 0x80)); }, "build"},
-        {"frame count beyond the stream's entries", [](Bytes& b) { putU32(b, kFramesAt, 20); reseal(b); }, "frame"},
-        {"no frames", [](Bytes& b) { putU32(b, kFramesAt, 0); reseal(b); }, "frame count"},
-        {"death after the last frame", [](Bytes& b) { putU32(b, kFramesAt + 4, 40); reseal(b); }, "death"},
+        {"frame count beyond the stream's entries",
+         [](Bytes& b) {
+             putU32(b, kFramesAt, 20);
+             reseal(b);
+         },
+         "frame"},
+        {"no frames",
+         [](Bytes& b) {
+             putU32(b, kFramesAt, 0);
+             reseal(b);
+         },
+         "frame count"},
+        {"death after the last frame",
+         [](Bytes& b) {
+             putU32(b, kFramesAt + 4, 40);
+             reseal(b);
+         },
+         "death"},
         {"frame stream with an unknown field",
          [](Bytes& b) {
              // The last entry (the quit, alone in its frame) ends the stream: its mask is the byte before the checksum.

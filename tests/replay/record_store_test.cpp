@@ -38,7 +38,8 @@ TEST(RecordStore, KeepsTheLastTwentyRunsAndTheBestOfEachMode) {
         ASSERT_TRUE(store.add(recordOf(mega ? "megamode" : "play&earn", score)));
     }
     std::set<std::string> want{"best-megamode.qzr", "best-play_earn.qzr"};
-    for (int i = 6; i <= 25; ++i) want.insert("run-" + std::string(i < 10 ? "00000" : "0000") + std::to_string(i) + ".qzr");
+    for (int i = 6; i <= 25; ++i)
+        want.insert("run-" + std::string(i < 10 ? "00000" : "0000") + std::to_string(i) + ".qzr");
     EXPECT_EQ(fileNames(store.directory()), want);
 
     auto best = readRecordFile(store.bestFile("play&earn"));

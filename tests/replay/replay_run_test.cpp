@@ -22,8 +22,8 @@ using testing_support::TempDir;
 // are compared as a set, without the multiplayer runner's controller the menu keeps across scenes.
 nlohmann::json runPart(const nlohmann::json& dump) {
     nlohmann::json out;
-    for (const char* key : {"frame", "time", "scene", "gameState", "avatar", "boss", "score", "scoreAPI", "gapScore",
-                            "spawner"})
+    for (const char* key :
+         {"frame", "time", "scene", "gameState", "avatar", "boss", "score", "scoreAPI", "gapScore", "spawner"})
         if (dump.contains(key)) out[key] = dump[key];
     std::vector<std::string> objects;
     for (const auto& o : dump.value("objects", nlohmann::json::array()))

@@ -34,30 +34,36 @@ std::vector<BadCase> badCases() {
         {"deep nesting", "/api/update-data", std::string(30'000, '[') + std::string(30'000, ']'), true, 400},
         {"ill-formed UTF-8", "/api/game/register", "{\"email\": \"\xff\xfe@example.com\"}", false, 400},
         {"oversize body", "/api/game/login", std::string(64 * 1024 + 1, ' '), false, 413},
-        {"e-mail as number", "/api/game/login", R"({"email": 12, "password": "secret-123", "isNewBuild": true})", false, 400},
-        {"password as array", "/api/game/login", R"({"email": "ann@example.com", "password": ["x"], "isNewBuild": true})",
-         false, 400},
-        {"isNewBuild as text", "/api/game/login", R"({"email": "ann@example.com", "password": "secret-123", "isNewBuild": "true"})",
-         false, 400},
-        {"missing isNewBuild", "/api/game/login", R"({"email": "ann@example.com", "password": "secret-123"})", false, 400},
-        {"missing username", "/api/game/register", R"({"email": "eve@example.com", "password": "secret-123"})", false, 400},
+        {"e-mail as number", "/api/game/login", R"({"email": 12, "password": "secret-123", "isNewBuild": true})", false,
+         400},
+        {"password as array", "/api/game/login",
+         R"({"email": "ann@example.com", "password": ["x"], "isNewBuild": true})", false, 400},
+        {"isNewBuild as text", "/api/game/login",
+         R"({"email": "ann@example.com", "password": "secret-123", "isNewBuild": "true"})", false, 400},
+        {"missing isNewBuild", "/api/game/login", R"({"email": "ann@example.com", "password": "secret-123"})", false,
+         400},
+        {"missing username", "/api/game/register", R"({"email": "eve@example.com", "password": "secret-123"})", false,
+         400},
         {"score as text", "/api/update_highest_score", R"({"highest_score": "900"})", true, 400},
         {"score with fraction", "/api/update_highest_score", R"({"highest_score": 900.5})", true, 400},
         {"negative score", "/api/update_highest_score_quorzy", R"({"highest_score_quorzy": -1})", true, 400},
         {"score beyond 64 bits", "/api/update_highest_score", R"({"highest_score": 18446744073709551616})", true, 400},
         {"score as boolean", "/api/update_highest_score", R"({"highest_score": true})", true, 400},
         {"peanuts plus another field", "/api/update-data", R"({"totalpeanuts": 5, "admin": 1})", true, 400},
-        {"SQL in user name", "/api/game/register", registerBody("eve@example.com", "secret-123", "x'); DROP TABLE accounts;--"),
-         false, 400},
-        {"SQL in e-mail", "/api/game/register", registerBody("' OR 1=1 --@example.com", "secret-123", "eve"), false, 400},
+        {"SQL in user name", "/api/game/register",
+         registerBody("eve@example.com", "secret-123", "x'); DROP TABLE accounts;--"), false, 400},
+        {"SQL in e-mail", "/api/game/register", registerBody("' OR 1=1 --@example.com", "secret-123", "eve"), false,
+         400},
         {"SQL in login e-mail", "/api/game/login",
          json{{"email", "' OR '1'='1"}, {"password", "' OR '1'='1"}, {"isNewBuild", true}}.dump(), false, 401},
         {"long e-mail", "/api/game/register", registerBody(huge + "@example.com", "secret-123", "eve"), false, 400},
         {"long password", "/api/game/register", registerBody("eve@example.com", huge, "eve"), false, 400},
         {"long user name", "/api/game/register", registerBody("eve@example.com", "secret-123", huge), false, 400},
         {"long reset e-mail", "/api/game/forget-password", json{{"email", huge}}.dump(), false, 400},
-        {"long logout e-mail", "/api/game/logout-all-sessions", json{{"email", huge}, {"password", "x"}}.dump(), false, 400},
-        {"long reset token", "/api/game/reset-password", json{{"token", huge}, {"password", "secret-123"}}.dump(), false, 400},
+        {"long logout e-mail", "/api/game/logout-all-sessions", json{{"email", huge}, {"password", "x"}}.dump(), false,
+         400},
+        {"long reset token", "/api/game/reset-password", json{{"token", huge}, {"password", "secret-123"}}.dump(),
+         false, 400},
     };
 }
 
@@ -91,7 +97,8 @@ TEST(BackendBadInput, BadTokensAreRefused) {
     const std::string token = client.signUp("ann@example.com", "ann");
     std::string flipped = token;
     flipped[0] = flipped[0] == 'a' ? 'b' : 'a';
-    for (const std::string& bad : {flipped, token.substr(0, 63), token + "0", std::string(4000, 'f'), std::string("' OR 1=1 --")}) {
+    for (const std::string& bad :
+         {flipped, token.substr(0, 63), token + "0", std::string(4000, 'f'), std::string("' OR 1=1 --")}) {
         SCOPED_TRACE(bad.substr(0, 70));
         EXPECT_EQ(client.get("/api/game/auth", bad).status, 401);
         EXPECT_EQ(client.post("/api/update_highest_score", json{{"highest_score", 1}}, bad).status, 401);

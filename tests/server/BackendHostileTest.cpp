@@ -67,8 +67,7 @@ int postChunked(int port, std::size_t totalBytes) {
 // Runs `attack` on `copies` connections at once; the common status, or -1 when they differ.
 int atOnce(int copies, const std::function<int()>& attack) {
     std::vector<std::future<int>> runs;
-    for (int i = 0; i < copies; ++i)
-        runs.push_back(std::async(std::launch::async, attack));
+    for (int i = 0; i < copies; ++i) runs.push_back(std::async(std::launch::async, attack));
     int status = runs.front().get();
     for (std::size_t i = 1; i < runs.size(); ++i)
         if (runs[i].get() != status) status = -1;
@@ -85,8 +84,7 @@ struct Attack {
 std::vector<Attack> attacks() {
     const std::string bomb = gzipOfBrackets(60'000'000);
     return {
-        {"a 60 KB gzip body that inflates to 60 MB", [bomb](int port, auto&) { return postGzip(port, bomb); },
-         413},
+        {"a 60 KB gzip body that inflates to 60 MB", [bomb](int port, auto&) { return postGzip(port, bomb); }, 413},
         {"four such bodies at once",
          [bomb](int port, auto&) { return atOnce(4, [&] { return postGzip(port, bomb); }); }, 413},
         {"a 300 MB chunked body", [](int port, auto&) { return postChunked(port, 300'000'000); }, 413},
@@ -102,13 +100,11 @@ std::vector<Attack> attacks() {
         {"200 clients sending a header byte every 200 ms",
          [](int port, const std::function<void()>& othersServed) {
              std::vector<std::unique_ptr<RawConnection>> slow;
-             for (int i = 0; i < 200; ++i)
-                 slow.push_back(std::make_unique<RawConnection>(port));
+             for (int i = 0; i < 200; ++i) slow.push_back(std::make_unique<RawConnection>(port));
              const std::string request = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
              // The server's whole-request deadline is 1 s here; the requests would take 7 s.
              for (std::size_t byte = 0; byte < request.size(); ++byte) {
-                 for (auto& connection : slow)
-                     connection->send(request.substr(byte, 1));
+                 for (auto& connection : slow) connection->send(request.substr(byte, 1));
                  othersServed();
                  std::this_thread::sleep_for(200ms);
              }
@@ -121,8 +117,7 @@ std::vector<Attack> attacks() {
          [](int port, auto&) {
              // Each "0-" would be the whole board again: 8 KB asking for 2,700 copies.
              std::string ranges = "bytes=0-";
-             for (int i = 1; i < 2700; ++i)
-                 ranges += ",0-";
+             for (int i = 1; i < 2700; ++i) ranges += ",0-";
              httplib::Client client("127.0.0.1", port);
              const auto ranged = client.Get(kBoard, {{"Range", ranges}});
              const auto whole = client.Get(kBoard);
@@ -142,10 +137,9 @@ TEST(BackendHostile, AttacksAreRefusedWhileOthersAreServedInBoundedMemory) {
         args.insert(args.end(), {"--io-timeout-seconds", "1"});
         BackendProcess backend(dir.path() / "data", args);
         const std::string token = backend.client().signUp("ann@example.com", "ann");
-        ASSERT_EQ(backend.client()
-                      .post("/api/update_highest_score_quorzy", json{{"highest_score_quorzy", 40}}, token)
-                      .status,
-                  200);
+        ASSERT_EQ(
+            backend.client().post("/api/update_highest_score_quorzy", json{{"highest_score_quorzy", 40}}, token).status,
+            200);
         int othersRefused = 0;
         const auto othersServed = [&] {
             if (backend.client().get(kBoard).status != 200) ++othersRefused;

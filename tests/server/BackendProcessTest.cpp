@@ -13,13 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace quorzy::backend::test {
 namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
 
 TEST(BackendProcess, KillDuringScoreBurstLosesNoAcknowledgedUpdate) {
     TempDir dir;
@@ -30,7 +28,8 @@ TEST(BackendProcess, KillDuringScoreBurstLosesNoAcknowledgedUpdate) {
         BackendProcess backend(dataDir, kCheapHashing);
         std::vector<std::string> tokens;
         for (int i = 0; i < kPlayers; ++i)
-            tokens.push_back(backend.client().signUp("p" + std::to_string(i) + "@example.com", "player" + std::to_string(i)));
+            tokens.push_back(
+                backend.client().signUp("p" + std::to_string(i) + "@example.com", "player" + std::to_string(i)));
 
         std::vector<std::thread> writers;
         for (int i = 0; i < kPlayers; ++i)
@@ -55,10 +54,13 @@ TEST(BackendProcess, KillDuringScoreBurstLosesNoAcknowledgedUpdate) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dataDir / "backend.sqlite3").c_str(), &db), SQLITE_OK);
     std::string integrity;
-    sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** values, char**) {
-        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-        return 0;
-    }, &integrity, nullptr);
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &integrity, nullptr);
     sqlite3_close(db);
     EXPECT_EQ(integrity, "ok");
 
@@ -79,8 +81,9 @@ TEST(BackendProcess, TerminateAnswersTheRequestInFlightThenExits) {
     // A costly hash keeps the login busy on the server while the signal arrives.
     BackendProcess backend(dir.path() / "data", {"--argon2-passes", "2", "--argon2-memory-kib", "262144"});
     const TestClient client = backend.client();
-    ASSERT_EQ(client.post("/api/game/register",
-                          json{{"email", "ann@example.com"}, {"password", "secret-123"}, {"username", "ann"}})
+    ASSERT_EQ(client
+                  .post("/api/game/register",
+                        json{{"email", "ann@example.com"}, {"password", "secret-123"}, {"username", "ann"}})
                   .status,
               201);
     HttpResult login;

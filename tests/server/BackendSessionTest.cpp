@@ -39,9 +39,10 @@ TEST(BackendSessions, LogoutEverywhereEndsTheSessionAndItsTokenGoesStale) {
     TestBackend backend;
     const TestClient client = backend.client();
     const std::string token = client.signUp("ann@example.com", "ann");
-    ASSERT_EQ(client.post("/api/game/logout-all-sessions", json{{"email", "ann@example.com"}, {"password", "secret-123"}})
-                  .status,
-              200);
+    ASSERT_EQ(
+        client.post("/api/game/logout-all-sessions", json{{"email", "ann@example.com"}, {"password", "secret-123"}})
+            .status,
+        200);
     for (const auto& [path, body] : {std::pair{"/api/update_highest_score", R"({"highest_score": 5})"},
                                      {"/api/update-data", R"({"totalpeanuts": 5})"}}) {
         SCOPED_TRACE(path);
@@ -118,13 +119,14 @@ TEST(BackendPasswordReset, MailedLinkSetsANewPasswordOnce) {
     const std::string link = newestResetToken(mailDir);
 
     EXPECT_EQ(client.get("/api/game/reset-password?token=" + link).status, 200);
-    const HttpResult reset =
-        client.post("/api/game/reset-password", "token=" + link + "&password=new-secret-9", "", "application/x-www-form-urlencoded");
+    const HttpResult reset = client.post("/api/game/reset-password", "token=" + link + "&password=new-secret-9", "",
+                                         "application/x-www-form-urlencoded");
     EXPECT_EQ(reset.status, 200) << reset.body;
     EXPECT_EQ(client.get("/api/game/auth", token).status, 401) << "a reset ends every session";
     EXPECT_EQ(client.login("ann@example.com", "secret-123").status, 401);
     EXPECT_EQ(client.login("ann@example.com", "new-secret-9").status, 200);
-    EXPECT_EQ(client.post("/api/game/reset-password", json{{"token", link}, {"password", "other-secret-9"}}).status, 400)
+    EXPECT_EQ(client.post("/api/game/reset-password", json{{"token", link}, {"password", "other-secret-9"}}).status,
+              400)
         << "a link works once";
 }
 
@@ -148,10 +150,12 @@ TEST(BackendNft, GrantCommandOfTheBinaryShowsInGetNfts) {
     EXPECT_EQ(client.get("/api/get-NFTs", token).json["foundAnyNFT"], false);
 
     const std::string dataDir = (backend.dataDir() / "data").string();
-    const std::string grant = std::string(QUORZY_BACKEND_BINARY) + " grant-nft ANN@example.com --data-dir '" + dataDir + "'";
+    const std::string grant =
+        std::string(QUORZY_BACKEND_BINARY) + " grant-nft ANN@example.com --data-dir '" + dataDir + "'";
     ASSERT_EQ(std::system((grant + " >/dev/null").c_str()), 0);
     EXPECT_EQ(client.get("/api/get-NFTs", token).json["foundAnyNFT"], true);
-    const std::string unknown = std::string(QUORZY_BACKEND_BINARY) + " grant-nft nobody@example.com --data-dir '" + dataDir + "'";
+    const std::string unknown =
+        std::string(QUORZY_BACKEND_BINARY) + " grant-nft nobody@example.com --data-dir '" + dataDir + "'";
     EXPECT_NE(std::system((unknown + " 2>/dev/null").c_str()), 0);
 }
 
@@ -208,7 +212,9 @@ TEST(BackendBackoff, GuessesFromOneAddressNeverKeepTheOwnerOut) {
         const std::string token = login.json.is_object() ? login.json["data"].value("token", "") : "";
         if (round % 2 == 0)
             owner.get("/api/game/logout", token);
-        else if (owner.post("/api/game/logout-all-sessions", json{{"email", "ann@example.com"}, {"password", "secret-123"}})
+        else if (owner
+                     .post("/api/game/logout-all-sessions",
+                           json{{"email", "ann@example.com"}, {"password", "secret-123"}})
                      .status != 200)
             ++refusedOwner;
     }
@@ -223,7 +229,8 @@ TEST(BackendBackoff, GuessesFromManyAddressesSlowOnlyAddressesNotYetProven) {
     const TestClient home = backend.client();
     ASSERT_EQ(home.get("/api/game/logout", home.signUp("ann@example.com", "ann")).status, 200);
     for (int i = 2; i < 12; ++i)
-        EXPECT_EQ(TestClient(backend.port(), "127.0.0." + std::to_string(i)).login("ann@example.com", "guess").status, 401);
+        EXPECT_EQ(TestClient(backend.port(), "127.0.0." + std::to_string(i)).login("ann@example.com", "guess").status,
+                  401);
 
     EXPECT_EQ(TestClient(backend.port(), "127.0.0.2").login("ann@example.com", "guess").status, 429);
     EXPECT_EQ(home.login("ann@example.com", "mistyped").status, 401);

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace quorzy::backend::test {
@@ -62,7 +62,8 @@ HttpResult TestClient::login(const std::string& email, const std::string& passwo
     return post("/api/game/login", nlohmann::json{{"email", email}, {"password", password}, {"isNewBuild", true}});
 }
 
-std::string TestClient::signUp(const std::string& email, const std::string& username, const std::string& password) const {
+std::string TestClient::signUp(const std::string& email, const std::string& username,
+                               const std::string& password) const {
     const HttpResult registered =
         post("/api/game/register", nlohmann::json{{"email", email}, {"password", password}, {"username", username}});
     EXPECT_EQ(registered.status, 201) << registered.body;
@@ -102,8 +103,9 @@ const std::vector<std::string> kCheapHashing = {"--argon2-passes", "1", "--argon
 
 BackendProcess::BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs)
     : port_(testing_support::freeLoopbackPort()) {
-    std::vector<std::string> args = {QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
-                                     "--data-dir", dataDir.string(), "--latest-version", "1.8.5"};
+    std::vector<std::string> args = {
+        QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir", dataDir.string(),
+        "--latest-version",    "1.8.5"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = testing_support::spawnProcess(args, "/dev/null");
     EXPECT_GT(pid_, 0);

@@ -51,7 +51,8 @@ public:
     }
 
     // Registers and logs in; returns the session token (fails the test when either step fails).
-    std::string signUp(const std::string& email, const std::string& username, const std::string& password = "secret-123") const;
+    std::string signUp(const std::string& email, const std::string& username,
+                       const std::string& password = "secret-123") const;
     HttpResult login(const std::string& email, const std::string& password = "secret-123") const;
 
 private:

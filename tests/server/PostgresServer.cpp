@@ -34,7 +34,8 @@ std::filesystem::path onPath(const std::string& program) {
         if (!dir.empty() && ::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
             return std::filesystem::path(dir) / program;
     for (const char* dir : {"/usr/sbin", "/sbin"})
-        if (::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return std::filesystem::path(dir) / program;
+        if (::access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
+            return std::filesystem::path(dir) / program;
     return {};
 }
 
@@ -49,8 +50,10 @@ std::string readFile(const std::filesystem::path& file) {
 
 std::string PostgresServer::missingReason() {
     if (serverBinDir().empty()) return "the PostgreSQL server programs (Debian package postgresql) are not installed";
-    if (asRoot() && onPath("runuser").empty()) return "running as root without runuser to start PostgreSQL unprivileged";
-    if (asRoot() && !::getpwnam(kUnprivileged)) return "running as root and there is no user \"nobody\" to run PostgreSQL";
+    if (asRoot() && onPath("runuser").empty())
+        return "running as root without runuser to start PostgreSQL unprivileged";
+    if (asRoot() && !::getpwnam(kUnprivileged))
+        return "running as root and there is no user \"nobody\" to run PostgreSQL";
     return {};
 }
 
@@ -58,7 +61,8 @@ PostgresServer::PostgresServer() : home_(dir_.path() / "postgres"), port_(testin
     std::filesystem::create_directory(home_);
     if (asRoot()) {
         const passwd* user = ::getpwnam(kUnprivileged);
-        std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+        std::filesystem::permissions(dir_.path(),
+                                     std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
         if (!user || ::chown(home_.c_str(), user->pw_uid, user->pw_gid) != 0)
             throw std::runtime_error("cannot hand the PostgreSQL folder to " + std::string(kUnprivileged));
     }
@@ -70,7 +74,8 @@ PostgresServer::PostgresServer() : home_(dir_.path() / "postgres"), port_(testin
 PostgresServer::~PostgresServer() {
     if (!running_) return;
     try {
-        run({(serverBinDir() / "pg_ctl").string(), "-D", (home_ / "data").string(), "-m", "immediate", "-w", "-s", "stop"});
+        run({(serverBinDir() / "pg_ctl").string(), "-D", (home_ / "data").string(), "-m", "immediate", "-w", "-s",
+             "stop"});
     } catch (const std::exception&) {
         // Nothing more to do: the folder goes with the test either way.
     }
@@ -78,8 +83,9 @@ PostgresServer::~PostgresServer() {
 
 void PostgresServer::start() {
     // Durability is not what these tests look at: no flushes keeps them quick.
-    const std::string options = "-p " + std::to_string(port_) + " -c listen_addresses=127.0.0.1 -c unix_socket_directories=" +
-                                home_.string() + " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+    const std::string options = "-p " + std::to_string(port_) +
+                                " -c listen_addresses=127.0.0.1 -c unix_socket_directories=" + home_.string() +
+                                " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
     run({(serverBinDir() / "pg_ctl").string(), "-D", (home_ / "data").string(), "-l", (home_ / "log").string(), "-o",
          options, "-w", "-s", "start"});
     running_ = true;
@@ -103,8 +109,7 @@ std::string PostgresServer::urlOf(const std::string& database) const {
 }
 
 void PostgresServer::run(std::vector<std::string> args) const {
-    if (asRoot())
-        args.insert(args.begin(), {onPath("runuser").string(), "-u", kUnprivileged, "--"});
+    if (asRoot()) args.insert(args.begin(), {onPath("runuser").string(), "-u", kUnprivileged, "--"});
     const std::filesystem::path output = dir_.path() / "commands.log";
     const pid_t pid = testing_support::spawnProcess(args, output);
     const int status = pid > 0 ? testing_support::waitForExit(pid) : -1;

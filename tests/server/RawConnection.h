@@ -9,7 +9,7 @@
 namespace quorzy::backend::test {
 
 class RawConnection {
-  public:
+public:
     explicit RawConnection(int port);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
@@ -20,14 +20,13 @@ class RawConnection {
     bool send(const std::string& bytes);
     // Sends `head`, then pieces from `next` until `maxBytes` went out, the server answered or it closed; then
     // returns the status of the reply (0: closed without one).
-    int sendUntilAnswered(const std::string& head, const std::function<std::string()>& next,
-                          std::size_t maxBytes);
+    int sendUntilAnswered(const std::string& head, const std::function<std::string()>& next, std::size_t maxBytes);
     // The whole reply, read until the server closes or timeoutMs pass without a byte.
     std::string readReply(int timeoutMs);
     // True when the server has closed the connection (waits up to timeoutMs).
     bool closedByServer(int timeoutMs);
 
-  private:
+private:
     bool readable(int timeoutMs) const;
     int fd_ = -1;
 };

@@ -19,8 +19,8 @@ std::string quoted(const std::string& arg) {
 GameRun runHeadless(const TempDir& dir, std::vector<std::string> args) {
     const std::filesystem::path dumpFile = dir.path() / "dump.json";
     std::filesystem::remove(dumpFile);
-    std::string command = quoted(QUORZY_BINARY) + " --headless --data-dir " + quoted(dir.path().string()) +
-                          " --dump " + quoted(dumpFile.string());
+    std::string command = quoted(QUORZY_BINARY) + " --headless --data-dir " + quoted(dir.path().string()) + " --dump " +
+                          quoted(dumpFile.string());
     for (const std::string& arg : args) command += " " + quoted(arg);
     command += " 2>&1";
 

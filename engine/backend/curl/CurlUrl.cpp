@@ -21,9 +21,7 @@ std::string part(CURLU* url, CURLUPart which) {
 
 } // namespace
 
-std::string hostOf(CURLU* url) {
-    return part(url, CURLUPART_HOST);
-}
+std::string hostOf(CURLU* url) { return part(url, CURLUPART_HOST); }
 
 bool isLoopbackHost(std::string host) {
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -42,13 +40,11 @@ Result<CurlUrl> parseWebUrl(const std::string& url) {
         return Error{"'" + url + "' is not a valid URL (" + curl_url_strerror(code) + ")"};
     const std::string scheme = part(parsed.get(), CURLUPART_SCHEME);
     if (scheme == "https") return parsed;
-    if (scheme != "http")
-        return Error{"'" + url + "' must start with https:// (or http:// for this machine)"};
+    if (scheme != "http") return Error{"'" + url + "' must start with https:// (or http:// for this machine)"};
     const std::string host = hostOf(parsed.get());
     if (!isLoopbackHost(host))
-        return Error{
-            "'" + url +
-            "': plain http:// is only allowed to this machine (localhost, 127.0.0.1, ::1); use https://"};
+        return Error{"'" + url +
+                     "': plain http:// is only allowed to this machine (localhost, 127.0.0.1, ::1); use https://"};
     return parsed;
 }
 

@@ -43,8 +43,7 @@ struct CurlWebClient::Multi {
         epoll_event event{};
         event.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
         event.data.fd = socket;
-        if (epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &event) != 0)
-            epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event);
+        if (epoll_ctl(epoll, EPOLL_CTL_MOD, socket, &event) != 0) epoll_ctl(epoll, EPOLL_CTL_ADD, socket, &event);
         return 0;
     }
     static int onTimer(CURLM*, long timeoutMs, void* self) {
@@ -219,8 +218,7 @@ void CurlWebClient::poll() {
         const std::uint32_t e = events[static_cast<std::size_t>(i)].events;
         const int flags = (e & EPOLLIN ? CURL_CSELECT_IN : 0) | (e & EPOLLOUT ? CURL_CSELECT_OUT : 0) |
                           (e & (EPOLLERR | EPOLLHUP) ? CURL_CSELECT_ERR : 0);
-        curl_multi_socket_action(multi_->handle, events[static_cast<std::size_t>(i)].data.fd, flags,
-                                 &running);
+        curl_multi_socket_action(multi_->handle, events[static_cast<std::size_t>(i)].data.fd, flags, &running);
     }
     if (multi_->timer && Clock::now() >= *multi_->timer) {
         multi_->timer.reset();

@@ -33,7 +33,7 @@ struct CurlWebSettings {
 };
 
 class CurlWebClient final : public WebClient {
-  public:
+public:
     using Settings = CurlWebSettings;
 
     explicit CurlWebClient(Settings settings = {});
@@ -53,7 +53,7 @@ class CurlWebClient final : public WebClient {
     struct Transfer;
     struct Multi;
 
-  private:
+private:
     void finish(Transfer& transfer, int curlCode);
 
     Settings settings_;

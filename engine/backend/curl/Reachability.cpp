@@ -13,10 +13,8 @@ bool anyInterfaceOnline() {
     if (getifaddrs(&list) != 0) return false;
     bool online = false;
     for (const ifaddrs* i = list; i && !online; i = i->ifa_next) {
-        const bool up =
-            (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
-        const bool addressed =
-            i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6);
+        const bool up = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
+        const bool addressed = i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6);
         online = up && addressed;
     }
     freeifaddrs(list);
@@ -25,8 +23,6 @@ bool anyInterfaceOnline() {
 
 } // namespace
 
-bool hostReachable(const std::string& host) {
-    return isLoopbackHost(host) || anyInterfaceOnline();
-}
+bool hostReachable(const std::string& host) { return isLoopbackHost(host) || anyInterfaceOnline(); }
 
 } // namespace engine

@@ -6,10 +6,10 @@
 namespace engine {
 
 class SpawnUrlOpener final : public UrlOpener {
-  public:
+public:
     using UrlOpener::UrlOpener;
 
-  protected:
+protected:
     void launch(const std::string& url) override;
 };
 

@@ -82,8 +82,7 @@ void SessionConnection::poll(std::vector<ConnectionEvent>& events) {
 
 void SessionConnection::send(wire::ByteView datagram, bool reliable) {
     if (!impl_->server || impl_->server->state != ENET_PEER_STATE_CONNECTED) return;
-    ENetPacket* packet =
-        enet_packet_create(datagram.data(), datagram.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(impl_->server, reliable ? wire::kReliableChannel : wire::kUnreliableChannel, packet) != 0)
         enet_packet_destroy(packet);
 }

@@ -29,9 +29,7 @@ constexpr const char* kScheduleFile = "reminder.json";
 constexpr std::uintmax_t kMaxScheduleBytes = 4096;
 
 // The application's icon resources by the names the game uses, as the desktop's icon theme knows them.
-std::string desktopIcon(const std::string& resource) {
-    return resource == "icon_0" ? "quorzy" : resource;
-}
+std::string desktopIcon(const std::string& resource) { return resource == "icon_0" ? "quorzy" : resource; }
 
 // FNV-1a: stable from run to run, so a later start can cancel what an earlier one scheduled.
 std::string folderHash(const fs::path& folder) {
@@ -114,8 +112,8 @@ void DesktopNotifications::initialise() {
     systemdRun_ = onPath("systemd-run");
     systemctl_ = onPath("systemctl");
     std::error_code error;
-    const bool manager = !settings_.runtimeDir.empty() &&
-                         fs::exists(settings_.runtimeDir / "systemd" / "private", error);
+    const bool manager =
+        !settings_.runtimeDir.empty() && fs::exists(settings_.runtimeDir / "systemd" / "private", error);
     timers_ = settings_.userTimers && manager && !notifySend_.empty() && !systemdRun_.empty() && !systemctl_.empty();
     if (!timers_)
         log_.line("notifications: no user service manager with systemd-run and notify-send; reminders are kept in " +
@@ -147,9 +145,9 @@ void DesktopNotifications::scheduleRepeating(const RepeatingNotification& n) {
         return;
     }
     run({{systemdRun_, "--user", "--collect", "--unit=" + unit_, "--description=" + std::string(kAppName) + " reminder",
-         "--on-active=" + std::to_string(n.firstDelay.count()) + "s",
-         "--on-unit-active=" + std::to_string(n.repeatEvery.count()) + "s", "--timer-property=AccuracySec=1min",
-         "--", notifySend_, "--app-name=" + std::string(kAppName), "--icon=" + icon, n.title, n.text},
+          "--on-active=" + std::to_string(n.firstDelay.count()) + "s",
+          "--on-unit-active=" + std::to_string(n.repeatEvery.count()) + "s", "--timer-property=AccuracySec=1min", "--",
+          notifySend_, "--app-name=" + std::string(kAppName), "--icon=" + icon, n.title, n.text},
          true});
 }
 

@@ -19,7 +19,7 @@ namespace engine {
 class Log;
 
 class DesktopNotifications final : public Notifications {
-  public:
+public:
     struct Settings {
         std::filesystem::path dataDir;    // the fallback schedule lives here; its path also names the timer
         std::filesystem::path runtimeDir; // where the user manager listens; empty: $XDG_RUNTIME_DIR
@@ -42,7 +42,7 @@ class DesktopNotifications final : public Notifications {
     // Blocks until every command asked for so far has finished (tests, and before quitting).
     void flush();
 
-  private:
+private:
     struct Command {
         std::vector<std::string> args;
         bool reportFailure;

@@ -12,22 +12,20 @@ namespace {
 constexpr int kBloomScale = 4; // the glow is worked out at a quarter of the size each way
 constexpr int kBlurTaps = 5;   // shifted copies a blur pass sums, each way
 
-Uint8 byte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 // The world is drawn into a texture; motion blur lays it over the trail texture with the new frame's
 // weight as alpha; bloom takes what lies above the threshold at a quarter size (the threshold subtracted
 // by a blend mode), blurs it with shifted additive copies (which also apply its gain) and adds it over
 // the frame.
 class AcceleratedPostProcessor final : public PostProcessor {
-  public:
+public:
     AcceleratedPostProcessor(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {
         // dst - src on the colour, the alpha kept; one operation for both, as the GL renderer requires. (The
         // renderers compute dst - src for REV_SUBTRACT, whatever SDL 2's header comments say.)
-        subtract_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
-                                               SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
-                                               SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+        subtract_ =
+            SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+                                       SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
     }
 
     void begin(const PostEffects&) override {
@@ -59,7 +57,7 @@ class AcceleratedPostProcessor final : public PostProcessor {
 
     void skip() override { trailed_ = false; }
 
-  private:
+private:
     SdlPtr<SDL_Texture> target(int w, int h) {
         SdlPtr<SDL_Texture> t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
         if (t) SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);

@@ -82,23 +82,16 @@ std::optional<std::string> readField(const std::string& key, const nlohmann::jso
 
 float oscillate(Wave wave, float phase, float held) {
     switch (wave) {
-    case Wave::Sine:
-        return std::sin(kTwoPi * phase);
-    case Wave::Square:
-        return phase < 0.5f ? 1.0f : -1.0f;
-    case Wave::Triangle:
-        return 1 - 4 * std::abs(phase - 0.5f);
-    case Wave::Saw:
-        return 2 * phase - 1;
-    case Wave::Noise:
-        return held;
+    case Wave::Sine: return std::sin(kTwoPi * phase);
+    case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
+    case Wave::Triangle: return 1 - 4 * std::abs(phase - 0.5f);
+    case Wave::Saw: return 2 * phase - 1;
+    case Wave::Noise: return held;
     }
     return 0;
 }
 
-float semitones(float s) {
-    return std::exp2(s / 12);
-}
+float semitones(float s) { return std::exp2(s / 12); }
 
 } // namespace
 
@@ -117,8 +110,7 @@ Result<ClipParams> parseClip(const nlohmann::json& j) {
 std::vector<float> synthesise(const ClipParams& p, int sampleRate) {
     const float rate = static_cast<float>(sampleRate);
     const std::size_t length = static_cast<std::size_t>(std::lround(p.seconds * rate));
-    const std::size_t crossfade =
-        p.loop ? static_cast<std::size_t>(std::min(kLoopCrossfade, p.seconds / 4) * rate) : 0;
+    const std::size_t crossfade = p.loop ? static_cast<std::size_t>(std::min(kLoopCrossfade, p.seconds / 4) * rate) : 0;
     const std::vector<float> voices = p.chord.empty() ? std::vector<float>{0} : p.chord;
     std::vector<float> phases(voices.size(), 0), held(voices.size(), 0);
     std::minstd_rand random(7); // the same clip every run
@@ -134,8 +126,8 @@ std::vector<float> synthesise(const ClipParams& p, int sampleRate) {
         const float u = std::min(t / p.seconds, 1.0f);
         float pitch = p.linearSweep ? p.from + (p.to - p.from) * u : p.from * std::pow(p.to / p.from, u);
         if (!p.arpeggio.empty()) {
-            const std::size_t step = std::min(
-                p.arpeggio.size() - 1, static_cast<std::size_t>(u * static_cast<float>(p.arpeggio.size())));
+            const std::size_t step =
+                std::min(p.arpeggio.size() - 1, static_cast<std::size_t>(u * static_cast<float>(p.arpeggio.size())));
             pitch *= semitones(p.arpeggio[step]);
         }
         if (p.vibrato > 0) pitch *= semitones(p.vibrato * std::sin(kTwoPi * p.vibratoRate * t));

@@ -39,7 +39,8 @@ std::optional<PictureSize> jpegSize(std::string_view bytes) {
         }
         if (marker == 0xd9 || marker == 0xda) return std::nullopt; // the data starts with no frame yet
         const std::size_t length = bigEndian(bytes, at + 2, 2);
-        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (startOfFrame) {
             if (length < 7 || at + 9 > bytes.size()) return std::nullopt;
             return PictureSize{PictureSize::Format::Jpeg, static_cast<int>(bigEndian(bytes, at + 7, 2)),

@@ -9,7 +9,7 @@ namespace engine::sdl {
 
 namespace {
 
-constexpr int kScale = 4; // full pixels per small pixel, each way
+constexpr int kScale = 4;    // full pixels per small pixel, each way
 constexpr int kChannels = 4; // the glow keeps the pixel's four bytes, the fourth always 0
 // Glow values carry 4 fraction bits and stop at 8191 (twice full white), so eight times one still fits in
 // 16 bits for the upsampling's weights.
@@ -165,7 +165,8 @@ void BloomPass::addBack(PixelFrame frame) {
         const std::uint16_t wa = static_cast<std::uint16_t>(8 - wy);
         const std::size_t n = upper_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const auto glow = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wy) >> (3 + kGlowFraction));
+            const auto glow =
+                static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wy) >> (3 + kGlowFraction));
             const auto sum = static_cast<std::uint16_t>(px[i] + glow);
             px[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
         }
@@ -179,7 +180,8 @@ void MotionBlurPass::apply(PixelFrame frame, const MotionBlurSettings& settings)
         h_ = frame.height;
         history_.resize(static_cast<std::size_t>(w_) * h_);
         for (int y = 0; y < h_; ++y)
-            std::memcpy(&history_[static_cast<std::size_t>(y) * w_], frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride, rowBytes);
+            std::memcpy(&history_[static_cast<std::size_t>(y) * w_],
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride, rowBytes);
         return;
     }
     const auto keep = static_cast<std::uint32_t>(std::clamp(std::lround(settings.persistence * 256), 0L, 256L));

@@ -18,10 +18,10 @@ struct PixelFrame {
 // Adds a soft glow around what is brighter than the threshold: a bright pass at a quarter of the size,
 // a box blur there, then added back with linear upsampling.
 class BloomPass {
-  public:
+public:
     void apply(PixelFrame frame, const BloomSettings& settings);
 
-  private:
+private:
     void brightPass(PixelFrame frame, const BloomSettings& settings);
     void blur(int radius);
     void widen(int sy, std::vector<std::uint16_t>& out, int width) const;
@@ -38,12 +38,12 @@ class BloomPass {
 
 // Blends each frame over the ones before it: what is shown becomes the trail the next frame is laid over.
 class MotionBlurPass {
-  public:
+public:
     void apply(PixelFrame frame, const MotionBlurSettings& settings);
     // The next frame starts a new trail (after the effect was off, or the size changed).
     void reset() { history_.clear(); }
 
-  private:
+private:
     int w_ = 0, h_ = 0;
     std::vector<std::uint32_t> history_;
 };

@@ -40,7 +40,8 @@ SdlPtr<SDL_Surface> RasterCache::load(const std::filesystem::path& svg, const st
         std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.width <= 0 || header.height <= 0 ||
         header.width > 8192 || header.height > 8192)
         return nullptr;
-    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_RGBA32));
+    SdlPtr<SDL_Surface> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return nullptr;
     const auto rowBytes = static_cast<std::size_t>(header.width) * 4;
     for (int y = 0; y < header.height; ++y) {

@@ -23,9 +23,7 @@ constexpr int kChannelBits = 6;       // a voice id is generation << 6 | (channe
 constexpr int kGenerations = 1 << 24; // keeps ids positive
 constexpr int kStopFadeMs = 15;       // halting mid-wave would click
 
-int mixVolume(float volume) {
-    return static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return static_cast<int>(std::lround(clamp01(volume) * MIX_MAX_VOLUME)); }
 
 struct Clip {
     std::vector<Sint16> pcm; // owned here: the chunk only points at it
@@ -42,8 +40,7 @@ struct SdlAudio::Impl {
     ~Impl() {
         if (!open) return;
         Mix_HaltChannel(-1);
-        for (auto& [name, clip] : clips)
-            Mix_FreeChunk(clip.chunk);
+        for (auto& [name, clip] : clips) Mix_FreeChunk(clip.chunk);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -71,8 +68,8 @@ struct SdlAudio::Impl {
     bool open = false;
     int rate = 0, outputChannels = 0;
     std::unordered_map<std::string, sdl::ClipParams> params; // checked at start-up
-    std::unordered_map<std::string, Clip> clips;              // synthesised so far
-    std::unordered_set<std::string> unknown; // names already logged
+    std::unordered_map<std::string, Clip> clips;             // synthesised so far
+    std::unordered_set<std::string> unknown;                 // names already logged
     std::array<int, kChannels> generation{};
 };
 
@@ -109,8 +106,7 @@ const Clip* SdlAudio::Impl::add(const std::string& name, const std::vector<float
     Clip& clip = clips[name];
     clip.pcm.reserve(mono.size() * static_cast<std::size_t>(outputChannels));
     for (float s : mono)
-        for (int c = 0; c < outputChannels; ++c)
-            clip.pcm.push_back(static_cast<Sint16>(std::lround(s * 32767)));
+        for (int c = 0; c < outputChannels; ++c) clip.pcm.push_back(static_cast<Sint16>(std::lround(s * 32767)));
     clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
                                    static_cast<Uint32>(clip.pcm.size() * sizeof(Sint16)));
     if (!clip.chunk) {
@@ -151,8 +147,7 @@ int SdlAudio::play(const AudioClip& clip, float volume, bool loop) {
     if (!found) return 0;
     // Pick the channel ourselves so its volume is set before the first sample plays.
     int c = 0;
-    while (c < kChannels && Mix_Playing(c))
-        ++c;
+    while (c < kChannels && Mix_Playing(c)) ++c;
     if (c == kChannels) return 0;
     Mix_Volume(c, mixVolume(volume));
     if (Mix_PlayChannel(c, found->chunk, loop ? -1 : 0) < 0) return 0;

@@ -9,13 +9,9 @@ namespace {
 
 constexpr Color kMissing{1, 0, 1, 1};
 
-Uint8 byte(float v) {
-    return static_cast<Uint8>(std::lround(clamp01(v) * 255));
-}
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); }
 
-SDL_Color sdlColor(Color c) {
-    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
+SDL_Color sdlColor(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 
 // A label holds at most this many code points on screen; longer text is cut with an ellipsis before
 // it is rasterised, so no texture grows past what the renderer can hold.
@@ -30,10 +26,12 @@ bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) ==
 
 // The byte offset `count` code points after `from` (or before it, with a negative count), clamped.
 std::size_t stepCodePoints(const std::string& s, std::size_t from, long count) {
-    for (; count > 0 && from < s.size(); --count)
-        do ++from; while (from < s.size() && continuationByte(s[from]));
-    for (; count < 0 && from > 0; ++count)
-        do --from; while (from > 0 && continuationByte(s[from]));
+    for (; count > 0 && from < s.size(); --count) do
+            ++from;
+        while (from < s.size() && continuationByte(s[from]));
+    for (; count < 0 && from > 0; ++count) do
+            --from;
+        while (from > 0 && continuationByte(s[from]));
     return from;
 }
 
@@ -50,7 +48,7 @@ void modulate(SDL_Texture* texture, Color c) {
 } // namespace
 
 class Canvas::Clip {
-  public:
+public:
     Clip(SDL_Renderer* renderer, const DrawCommand& c, const SDL_FRect* inner = nullptr) : renderer_(renderer) {
         float x0 = -1e9f, y0 = -1e9f, x1 = 1e9f, y1 = 1e9f;
         const auto cut = [&](float x, float y, float w, float h) {
@@ -71,7 +69,7 @@ class Canvas::Clip {
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
 
-  private:
+private:
     SDL_Renderer* renderer_;
     bool on_ = false;
 };
@@ -140,9 +138,7 @@ void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t 
             quad(c, c.color);
             break;
         }
-        case DrawCommand::Kind::Text:
-            text(c);
-            break;
+        case DrawCommand::Kind::Text: text(c); break;
         }
     }
 }
@@ -165,7 +161,8 @@ void Canvas::sprite(const DrawCommand& c) {
     SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
     // Rasterised at the size drawn (within a pixel): the software renderer copies it pixel for pixel
     // instead of scaling it, when the rect is snapped to whole pixels of the texture's own size.
-    if (software_ && c.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 && std::abs(static_cast<float>(th) - c.h) < 1)
+    if (software_ && c.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 &&
+        std::abs(static_cast<float>(th) - c.h) < 1)
         dst = {std::round(c.x), std::round(c.y), static_cast<float>(sw), static_cast<float>(th)};
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
@@ -203,7 +200,8 @@ void Canvas::text(const DrawCommand& c) {
     const std::string label = shortened(c.asset);
     TextTexture t = text_.get(label, c.fontSize);
     if (!t.texture) return;
-    if (c.shrinkToFit && c.w > 0 && c.h > 0 && (static_cast<float>(t.w) > c.w || static_cast<float>(t.h) > c.h * 1.25f)) {
+    if (c.shrinkToFit && c.w > 0 && c.h > 0 &&
+        (static_cast<float>(t.w) > c.w || static_cast<float>(t.h) > c.h * 1.25f)) {
         // A shrunk label keeps a margin, so it does not touch the edges of its button.
         const float room = c.w * (1 - 2 * kFitMargin);
         const float ratio = std::min(room / static_cast<float>(t.w), c.h * 1.25f / static_cast<float>(t.h));

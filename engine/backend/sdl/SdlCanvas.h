@@ -11,7 +11,7 @@
 namespace engine::sdl {
 
 class Canvas {
-  public:
+public:
     Canvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, const std::filesystem::path& cacheDir,
            Log& log);
 
@@ -19,7 +19,7 @@ class Canvas {
     // opaque command covers over the whole output is neither cleared nor drawn.
     void draw(const RenderList& list);
 
-  private:
+private:
     // Where drawing starts: the last command that paints every pixel opaquely, or 0 (and a clear).
     std::size_t firstVisible(const RenderList& list);
     bool visible(const DrawCommand& c) const;

@@ -12,15 +12,12 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding kKeys[] = {
-    {SDL_SCANCODE_SPACE, Key::Space},    {SDL_SCANCODE_UP, Key::Up},
-    {SDL_SCANCODE_DOWN, Key::Down},      {SDL_SCANCODE_LEFT, Key::Left},
-    {SDL_SCANCODE_RIGHT, Key::Right},    {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_RETURN, Key::Enter},
-    {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_BACKSPACE, Key::Backspace},
-    {SDL_SCANCODE_TAB, Key::Tab},        {SDL_SCANCODE_DELETE, Key::Delete},
-    {SDL_SCANCODE_HOME, Key::Home},      {SDL_SCANCODE_END, Key::End},
-    {SDL_SCANCODE_PAGEUP, Key::PageUp},  {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
-    {SDL_SCANCODE_LSHIFT, Key::Shift},   {SDL_SCANCODE_RSHIFT, Key::Shift},
+    {SDL_SCANCODE_SPACE, Key::Space},         {SDL_SCANCODE_UP, Key::Up},        {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},           {SDL_SCANCODE_RIGHT, Key::Right},  {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_AC_BACK, Key::Escape},      {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_TAB, Key::Tab},      {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_HOME, Key::Home},           {SDL_SCANCODE_END, Key::End},      {SDL_SCANCODE_PAGEUP, Key::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, Key::PageDown},   {SDL_SCANCODE_LSHIFT, Key::Shift}, {SDL_SCANCODE_RSHIFT, Key::Shift},
 };
 
 // Ctrl+V, or Shift+Insert.
@@ -48,12 +45,9 @@ void paste(InputFrame& frame) {
 
 } // namespace
 
-void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& frame,
-                       std::optional<bool>& focus) {
+void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& frame, std::optional<bool>& focus) {
     switch (event.type) {
-    case SDL_QUIT:
-        frame.quitRequested = true;
-        break;
+    case SDL_QUIT: frame.quitRequested = true; break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus = false;
@@ -75,25 +69,21 @@ void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& f
         }
         break;
     case SDL_MOUSEWHEEL:
-        frame.wheel += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        frame.wheel +=
+            static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         break;
-    case SDL_TEXTINPUT:
-        frame.textEntered += event.text.text;
-        break;
+    case SDL_TEXTINPUT: frame.textEntered += event.text.text; break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-        touch(event.tfinger, scale, frame);
-        break;
-    default:
-        break;
+    case SDL_FINGERUP: touch(event.tfinger, scale, frame); break;
+    default: break;
     }
 }
 
 void EventReader::touch(const SDL_TouchFingerEvent& e, const Scale& scale, InputFrame& frame) {
     const Vec2 position{e.x * scale.outputW, e.y * scale.outputH};
-    auto finger = std::find_if(fingers_.begin(), fingers_.end(),
-                               [&](const Finger& f) { return f.sdlId == e.fingerId; });
+    auto finger =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.sdlId == e.fingerId; });
     if (e.type == SDL_FINGERDOWN && finger == fingers_.end()) {
         fingers_.push_back({e.fingerId, freeFingerId(), position});
         frame.touches.push_back({fingers_.back().id, position, TouchPoint::Phase::Began});
@@ -105,8 +95,8 @@ void EventReader::touch(const SDL_TouchFingerEvent& e, const Scale& scale, Input
     if (e.type == SDL_FINGERUP) fingers_.erase(finger);
     const auto phase = e.type == SDL_FINGERUP ? TouchPoint::Phase::Ended : TouchPoint::Phase::Moved;
     // Several events of one finger in a frame fold into one point, but a Began is kept so no tap is lost.
-    auto seen = std::find_if(frame.touches.rbegin(), frame.touches.rend(),
-                             [&](const TouchPoint& t) { return t.id == id; });
+    auto seen =
+        std::find_if(frame.touches.rbegin(), frame.touches.rend(), [&](const TouchPoint& t) { return t.id == id; });
     if (seen != frame.touches.rend() && seen->phase == TouchPoint::Phase::Moved) {
         *seen = {id, position, phase};
     } else if (seen != frame.touches.rend() && phase == TouchPoint::Phase::Moved) {
@@ -118,8 +108,7 @@ void EventReader::touch(const SDL_TouchFingerEvent& e, const Scale& scale, Input
 
 int EventReader::freeFingerId() const {
     int id = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; }))
-        ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
     return id;
 }
 
@@ -132,8 +121,8 @@ void EventReader::finish(const Scale& scale, InputFrame& frame) {
     for (const KeyBinding& b : kKeys)
         if (keys[b.code]) addOnce(frame.keysHeld, b.key);
     for (const Finger& f : fingers_) {
-        const bool reported = std::any_of(frame.touches.begin(), frame.touches.end(),
-                                          [&](const TouchPoint& t) { return t.id == f.id; });
+        const bool reported =
+            std::any_of(frame.touches.begin(), frame.touches.end(), [&](const TouchPoint& t) { return t.id == f.id; });
         if (!reported) frame.touches.push_back({f.id, f.position, TouchPoint::Phase::Stationary});
     }
 }

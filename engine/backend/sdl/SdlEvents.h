@@ -11,7 +11,7 @@
 namespace engine::sdl {
 
 class EventReader {
-  public:
+public:
     // Pixel size of the drawable against the window's size in screen coordinates (they differ on high-DPI).
     struct Scale {
         float x = 1, y = 1;
@@ -22,7 +22,7 @@ class EventReader {
     // Adds what comes from state rather than events: held keys and button, pointer position, still fingers.
     void finish(const Scale& scale, InputFrame& frame);
 
-  private:
+private:
     struct Finger {
         SDL_FingerID sdlId;
         int id;

@@ -14,7 +14,7 @@ class Log;
 namespace engine::sdl {
 
 class PostProcessor {
-  public:
+public:
     virtual ~PostProcessor() = default;
     virtual void begin(const PostEffects& effects) = 0;
     // The effects applied; the result is on the renderer's output, where the UI is drawn next.

@@ -14,8 +14,7 @@ namespace {
 // on screen is rasterised only a few times.
 int bucket(float pixels) {
     int b = 16;
-    while (static_cast<float>(b) < pixels && b < 4096)
-        b = b % 3 == 0 ? b / 3 * 4 : b / 2 * 3;
+    while (static_cast<float>(b) < pixels && b < 4096) b = b % 3 == 0 ? b / 3 * 4 : b / 2 * 3;
     return b;
 }
 

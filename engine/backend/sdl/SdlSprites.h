@@ -22,14 +22,14 @@ struct SpriteTexture {
 };
 
 class SpriteCache {
-  public:
+public:
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log);
 
     // The sprite rasterised for drawing at about w x h pixels; no texture when it cannot be loaded
     // (logged once per sprite).
     SpriteTexture get(const std::string& name, float w, float h);
 
-  private:
+private:
     struct Raster {
         int bucketW, bucketH;
         SdlPtr<SDL_Texture> texture;

@@ -60,8 +60,8 @@ TextCache::Fonts* TextCache::fonts(int size) {
     if (auto found = fonts_.find(size); found != fonts_.end()) return &found->second;
     if (fontFailed_) return nullptr;
     const std::string file = (fontDir_ / (size >= kBoldFrom ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")).string();
-    Fonts f{SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)),
-            SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)), std::max(1, size / 14)};
+    Fonts f{SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)), SdlPtr<TTF_Font>(TTF_OpenFont(file.c_str(), size)),
+            std::max(1, size / 14)};
     if (!f.fill || !f.outline) {
         log_.line("font '" + file + "' could not be opened: " + TTF_GetError());
         fontFailed_ = true;

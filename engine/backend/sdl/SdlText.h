@@ -22,7 +22,7 @@ struct TextTexture {
 };
 
 class TextCache {
-  public:
+public:
     static constexpr std::size_t kCapacity = 256;
 
     // Fonts come from assetDir/fonts, else from the system's DejaVu folder.
@@ -33,7 +33,7 @@ class TextCache {
     // The width in pixels `text` takes at `size`, outline included; 0 when it cannot be measured.
     int measure(const std::string& text, int size);
 
-  private:
+private:
     struct Fonts {
         SdlPtr<TTF_Font> fill, outline;
         int outlineWidth = 1;

@@ -26,9 +26,7 @@ constexpr int kMaxScale = 4;
 // A restored window must show at least this much of itself on some display, or it is centred instead.
 constexpr int kMinVisible = 64;
 
-Error sdlError(const std::string& what) {
-    return Error{what + ": " + SDL_GetError()};
-}
+Error sdlError(const std::string& what) { return Error{what + ": " + SDL_GetError()}; }
 
 // Only X11 leaves scaling to the program: elsewhere SDL_WINDOW_ALLOW_HIGHDPI gives a drawable of the real
 // pixel size. GDK_SCALE is what X11 desktops set for a scaled session; without it, a display far denser than
@@ -144,7 +142,8 @@ struct SdlWindow::Impl {
         SDL_Rect r;
         SDL_GetWindowPosition(window, &r.x, &r.y);
         SDL_GetWindowSize(window, &r.w, &r.h);
-        windowed = {r.x / pixelScale, r.y / pixelScale, std::max(1, r.w / pixelScale), std::max(1, r.h / pixelScale), false};
+        windowed = {r.x / pixelScale, r.y / pixelScale, std::max(1, r.w / pixelScale), std::max(1, r.h / pixelScale),
+                    false};
     }
 
     void restoreWindowedPlace() {
@@ -161,7 +160,7 @@ struct SdlWindow::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<sdl::Canvas> canvas;
     sdl::EventReader events;
-    RenderList last; // drawn again for a screenshot: the back buffer is undefined after presenting
+    RenderList last;    // drawn again for a screenshot: the back buffer is undefined after presenting
     bool shown = false; // `last` is on screen: the same list again needs no drawing
 };
 
@@ -174,8 +173,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
     preventSessionBusAutolaunch(); // SDL's video start connects to the session bus
     if (SDL_InitSubSystem(kSubsystems) != 0) return sdlError("SDL_Init");
     impl->sdl = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-        return Error{std::string("IMG_Init: ") + IMG_GetError()};
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return Error{std::string("IMG_Init: ") + IMG_GetError()};
     impl->img = true;
     if (TTF_Init() != 0) return Error{std::string("TTF_Init: ") + TTF_GetError()};
     impl->ttf = true;
@@ -235,17 +233,14 @@ WindowPlacement SdlWindow::placement() const {
     return place;
 }
 
-int SdlWindow::displayScale() const {
-    return impl_->pixelScale;
-}
+int SdlWindow::displayScale() const { return impl_->pixelScale; }
 
 Screen SdlWindow::screen() const {
     Screen s;
     SDL_GetRendererOutputSize(impl_->renderer, &s.width, &s.height);
     float ddpi = 0;
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
-    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0))
-        ddpi = kFallbackDpi;
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) ddpi = kFallbackDpi;
     s.dpi = ddpi;
     return s;
 }

@@ -9,7 +9,7 @@ namespace {
 // The frame is read into a streaming texture, whose pixels the software renderer keeps in memory, worked
 // on there and copied back: in the window's own format both copies are plain row copies.
 class SoftwarePostProcessor final : public PostProcessor {
-  public:
+public:
     explicit SoftwarePostProcessor(SDL_Renderer* renderer) : renderer_(renderer) {
         const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer));
         // The passes need the colour in the low three bytes, as in these two.
@@ -39,7 +39,7 @@ class SoftwarePostProcessor final : public PostProcessor {
 
     void skip() override { motion_.reset(); }
 
-  private:
+private:
     bool frameTexture(int w, int h) {
         if (frame_ && w == w_ && h == h_) return true;
         frame_.reset(SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, w, h));

@@ -43,16 +43,15 @@ bool SecretCredentialStore::useService() {
 
 void SecretCredentialStore::fallBack(const std::string& why) {
     inMemory_ = true;
-    log_.line("Credential store: no Secret Service (" + why +
-              "); credentials are kept in memory for this run only");
+    log_.line("Credential store: no Secret Service (" + why + "); credentials are kept in memory for this run only");
 }
 
 std::string SecretCredentialStore::get(std::string_view key) {
     if (useService()) {
         GError* error = nullptr;
         const std::string k(key);
-        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(),
-                                                   "key", k.c_str(), nullptr);
+        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key",
+                                                   k.c_str(), nullptr);
         if (!error) {
             std::string copy = value ? value : "";
             secret_password_free(value);
@@ -67,8 +66,8 @@ void SecretCredentialStore::set(std::string_view key, std::string_view value) {
     if (useService()) {
         GError* error = nullptr;
         const std::string k(key), v(value), label = "Quorzy Mellox " + k + " (" + profile_ + ")";
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr,
-                                   &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), nullptr, &error,
+                                   "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) return;
         fallBack(consume(error));
     }
@@ -79,8 +78,7 @@ void SecretCredentialStore::remove(std::string_view key) {
     if (useService()) {
         GError* error = nullptr;
         const std::string k(key);
-        secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(),
-                                   nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "key", k.c_str(), nullptr);
         if (!error) return;
         fallBack(consume(error));
     }

@@ -14,7 +14,7 @@ namespace engine {
 class Log;
 
 class SecretCredentialStore final : public CredentialStore {
-  public:
+public:
     SecretCredentialStore(Log& log, std::string profile) : log_(log), profile_(std::move(profile)) {}
 
     std::string get(std::string_view key) override;
@@ -24,7 +24,7 @@ class SecretCredentialStore final : public CredentialStore {
     // True once the Secret Service has failed and the values live in memory.
     bool inMemory() const { return inMemory_; }
 
-  private:
+private:
     // Whether to ask the Secret Service; false once in memory, or when no session bus is known.
     bool useService();
     // Switches to memory for the rest of the run; `why` holds no secret.

@@ -44,14 +44,15 @@ Bytes Spawn::encode() const {
 }
 
 Decoded<Spawn> Spawn::decode(ByteView bytes) {
-    return decodeMessage<Spawn>(bytes, type(GameType::Spawn), [](ByteReader& in, Spawn& m) -> std::optional<DecodeError> {
-        if (auto bad = readId(in, m.id)) return bad;
-        if (m.id.isSceneObject()) return DecodeError::BadValue;
-        m.templateId = in.u16();
-        m.inputAuthority = in.u8();
-        if (m.inputAuthority >= kMaxRoomSize) return DecodeError::BadValue;
-        return readFinite(in, {&m.x, &m.y, &m.rotation});
-    });
+    return decodeMessage<Spawn>(bytes, type(GameType::Spawn),
+                                [](ByteReader& in, Spawn& m) -> std::optional<DecodeError> {
+                                    if (auto bad = readId(in, m.id)) return bad;
+                                    if (m.id.isSceneObject()) return DecodeError::BadValue;
+                                    m.templateId = in.u16();
+                                    m.inputAuthority = in.u8();
+                                    if (m.inputAuthority >= kMaxRoomSize) return DecodeError::BadValue;
+                                    return readFinite(in, {&m.x, &m.y, &m.rotation});
+                                });
 }
 
 Bytes Despawn::encode() const {
@@ -89,16 +90,16 @@ Bytes Property::encode() const {
 }
 
 Decoded<Property> Property::decode(ByteView bytes) {
-    return decodeMessage<Property>(
-        bytes, type(GameType::Property), [](ByteReader& in, Property& m) -> std::optional<DecodeError> {
-            if (auto bad = readId(in, m.id)) return bad;
-            m.component = in.u16();
-            m.property = in.u16();
-            auto value = FixedString<8>::decode(in);
-            if (!value) return value.error();
-            m.value = *value;
-            return std::nullopt;
-        });
+    return decodeMessage<Property>(bytes, type(GameType::Property),
+                                   [](ByteReader& in, Property& m) -> std::optional<DecodeError> {
+                                       if (auto bad = readId(in, m.id)) return bad;
+                                       m.component = in.u16();
+                                       m.property = in.u16();
+                                       auto value = FixedString<8>::decode(in);
+                                       if (!value) return value.error();
+                                       m.value = *value;
+                                       return std::nullopt;
+                                   });
 }
 
 Bytes RpcFrame::encode() const {
@@ -111,15 +112,17 @@ Bytes RpcFrame::encode() const {
 }
 
 Decoded<RpcFrame> RpcFrame::decode(ByteView bytes) {
-    return decodeMessage<RpcFrame>(bytes, type(GameType::Rpc), [](ByteReader& in, RpcFrame& m) -> std::optional<DecodeError> {
-        if (auto bad = readId(in, m.header.object)) return bad;
-        m.header.component = in.u16();
-        m.header.number = in.u16();
-        if (in.remaining() + RpcHeader::kSize > kMaxRpcFrame) return DecodeError::TooLarge;
-        const ByteView payload = in.rest();
-        m.payload.assign(payload.begin(), payload.end());
-        return std::nullopt;
-    });
+    return decodeMessage<RpcFrame>(bytes, type(GameType::Rpc),
+                                   [](ByteReader& in, RpcFrame& m) -> std::optional<DecodeError> {
+                                       if (auto bad = readId(in, m.header.object)) return bad;
+                                       m.header.component = in.u16();
+                                       m.header.number = in.u16();
+                                       if (in.remaining() + RpcHeader::kSize > kMaxRpcFrame)
+                                           return DecodeError::TooLarge;
+                                       const ByteView payload = in.rest();
+                                       m.payload.assign(payload.begin(), payload.end());
+                                       return std::nullopt;
+                                   });
 }
 
 Bytes Scene::encode() const {
@@ -127,11 +130,12 @@ Bytes Scene::encode() const {
 }
 
 Decoded<Scene> Scene::decode(ByteView bytes) {
-    return decodeMessage<Scene>(bytes, type(GameType::Scene), [](ByteReader& in, Scene& m) -> std::optional<DecodeError> {
-        m.buildIndex = in.i32();
-        if (m.buildIndex < 0) return DecodeError::BadValue;
-        return std::nullopt;
-    });
+    return decodeMessage<Scene>(bytes, type(GameType::Scene),
+                                [](ByteReader& in, Scene& m) -> std::optional<DecodeError> {
+                                    m.buildIndex = in.i32();
+                                    if (m.buildIndex < 0) return DecodeError::BadValue;
+                                    return std::nullopt;
+                                });
 }
 
 Bytes Data::encode() const {

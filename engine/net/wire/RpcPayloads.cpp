@@ -45,13 +45,13 @@ Bytes CharacterPreference::encode() const {
 }
 
 Decoded<CharacterPreference> CharacterPreference::decode(ByteView payload) {
-    return decodePayload<CharacterPreference>(
-        payload, [](ByteReader& in, CharacterPreference& m) -> std::optional<DecodeError> {
-            auto id = FixedString<8>::decode(in);
-            if (!id) return in.ok() ? std::optional(id.error()) : std::nullopt;
-            m.characterId = *id;
-            return {};
-        });
+    return decodePayload<CharacterPreference>(payload,
+                                              [](ByteReader& in, CharacterPreference& m) -> std::optional<DecodeError> {
+                                                  auto id = FixedString<8>::decode(in);
+                                                  if (!id) return in.ok() ? std::optional(id.error()) : std::nullopt;
+                                                  m.characterId = *id;
+                                                  return {};
+                                              });
 }
 
 Bytes PlayerScoreAndName::encode() const {
@@ -65,20 +65,21 @@ Bytes PlayerScoreAndName::encode() const {
 }
 
 Decoded<PlayerScoreAndName> PlayerScoreAndName::decode(ByteView payload) {
-    return decodePayload<PlayerScoreAndName>(
-        payload, [](ByteReader& in, PlayerScoreAndName& m) -> std::optional<DecodeError> {
-            m.score = in.i32();
-            const std::int32_t count = in.i32();
-            if (!in.ok()) return {};
-            if (count < 0) return DecodeError::BadValue;
-            const auto size = static_cast<std::size_t>(count);
-            if (size > kMaxRpcFrame) return DecodeError::TooLarge;
-            m.name = in.text(size);
-            for (std::uint8_t pad : in.take(paddedTo4(size) - size))
-                if (pad != 0) return DecodeError::BadValue;
-            if (in.ok() && encodeUtf8(decodeUtf8(m.name)) != m.name) return DecodeError::BadValue;
-            return {};
-        });
+    return decodePayload<PlayerScoreAndName>(payload,
+                                             [](ByteReader& in, PlayerScoreAndName& m) -> std::optional<DecodeError> {
+                                                 m.score = in.i32();
+                                                 const std::int32_t count = in.i32();
+                                                 if (!in.ok()) return {};
+                                                 if (count < 0) return DecodeError::BadValue;
+                                                 const auto size = static_cast<std::size_t>(count);
+                                                 if (size > kMaxRpcFrame) return DecodeError::TooLarge;
+                                                 m.name = in.text(size);
+                                                 for (std::uint8_t pad : in.take(paddedTo4(size) - size))
+                                                     if (pad != 0) return DecodeError::BadValue;
+                                                 if (in.ok() && encodeUtf8(decodeUtf8(m.name)) != m.name)
+                                                     return DecodeError::BadValue;
+                                                 return {};
+                                             });
 }
 
 Bytes PlayerDeath::encode() const {

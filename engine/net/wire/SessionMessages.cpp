@@ -81,12 +81,13 @@ Bytes Refused::encode() const {
 }
 
 Decoded<Refused> Refused::decode(ByteView bytes) {
-    return decodeMessage<Refused>(bytes, kind(Kind::Refused), [](ByteReader& in, Refused& m) -> std::optional<DecodeError> {
-        const std::uint8_t reason = in.u8();
-        if (reason < 1 || reason > 6) return DecodeError::UnknownType;
-        m.reason = static_cast<RefuseReason>(reason);
-        return std::nullopt;
-    });
+    return decodeMessage<Refused>(bytes, kind(Kind::Refused),
+                                  [](ByteReader& in, Refused& m) -> std::optional<DecodeError> {
+                                      const std::uint8_t reason = in.u8();
+                                      if (reason < 1 || reason > 6) return DecodeError::UnknownType;
+                                      m.reason = static_cast<RefuseReason>(reason);
+                                      return std::nullopt;
+                                  });
 }
 
 Bytes PlayerJoined::encode() const {
@@ -128,14 +129,16 @@ Bytes Forward::encode() const {
 }
 
 Decoded<Forward> Forward::decode(ByteView bytes) {
-    return decodeMessage<Forward>(bytes, kind(Kind::Forward), [](ByteReader& in, Forward& m) -> std::optional<DecodeError> {
-        m.target = in.u8();
-        if (m.target != kAllPeers && m.target >= kMaxRoomSize) return DecodeError::BadValue;
-        const ByteView rest = in.rest();
-        if (rest.empty()) return DecodeError::Truncated;
-        m.message.assign(rest.begin(), rest.end());
-        return std::nullopt;
-    });
+    return decodeMessage<Forward>(bytes, kind(Kind::Forward),
+                                  [](ByteReader& in, Forward& m) -> std::optional<DecodeError> {
+                                      m.target = in.u8();
+                                      if (m.target != kAllPeers && m.target >= kMaxRoomSize)
+                                          return DecodeError::BadValue;
+                                      const ByteView rest = in.rest();
+                                      if (rest.empty()) return DecodeError::Truncated;
+                                      m.message.assign(rest.begin(), rest.end());
+                                      return std::nullopt;
+                                  });
 }
 
 Bytes Relayed::encode() const {
@@ -146,13 +149,14 @@ Bytes Relayed::encode() const {
 }
 
 Decoded<Relayed> Relayed::decode(ByteView bytes) {
-    return decodeMessage<Relayed>(bytes, kind(Kind::Relayed), [](ByteReader& in, Relayed& m) -> std::optional<DecodeError> {
-        if (auto bad = readPlayerId(in, m.sender)) return bad;
-        const ByteView rest = in.rest();
-        if (rest.empty()) return DecodeError::Truncated;
-        m.message.assign(rest.begin(), rest.end());
-        return std::nullopt;
-    });
+    return decodeMessage<Relayed>(bytes, kind(Kind::Relayed),
+                                  [](ByteReader& in, Relayed& m) -> std::optional<DecodeError> {
+                                      if (auto bad = readPlayerId(in, m.sender)) return bad;
+                                      const ByteView rest = in.rest();
+                                      if (rest.empty()) return DecodeError::Truncated;
+                                      m.message.assign(rest.begin(), rest.end());
+                                      return std::nullopt;
+                                  });
 }
 
 } // namespace net::wire
