@@ -21,10 +21,17 @@ namespace e2e_test {
 class Backend {
 public:
     explicit Backend(const std::filesystem::path& dir, const std::string& latestVersion = "1.8.5")
-        : port_(testing_support::freeLoopbackPort()), dataDir_(dir / "data"), logFile_(dir / "backend.log") {
-        pid_ = testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
-                                              "--data-dir", dataDir_.string(), "--latest-version", latestVersion},
-                                             logFile_);
+        : dataDir_(dir / "data"), logFile_(dir / "backend.log") {
+        // A free port can be taken by another test before the server binds it; the server then exits and
+        // the port may answer for someone else's server. Start again on another port until it is ours.
+        for (int attempt = 0; attempt < 10 && pid_ <= 0; ++attempt) {
+            port_ = testing_support::freeLoopbackPort();
+            pid_ =
+                testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
+                                               "--data-dir", dataDir_.string(), "--latest-version", latestVersion},
+                                              logFile_);
+            if (pid_ > 0 && !waitUntilListening()) pid_ = 0;
+        }
     }
     ~Backend() {
         if (pid_ <= 0) return;
@@ -84,7 +91,21 @@ public:
     }
 
 private:
-    int port_;
+    // True once the log says this process listens on port_; false (the process gone) when it ended first.
+    bool waitUntilListening() {
+        const std::string listening = "listening on 127.0.0.1:" + std::to_string(port_) + " ";
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30); // a hang guard
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (log().find(listening) != std::string::npos) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+            ::usleep(5'000);
+        }
+        ::kill(pid_, SIGKILL);
+        testing_support::waitForExit(pid_);
+        return false;
+    }
+
+    int port_ = 0;
     std::filesystem::path dataDir_, logFile_;
     pid_t pid_ = 0;
 };

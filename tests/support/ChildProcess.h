@@ -2,9 +2,11 @@
 // Starting real programs (the servers) from tests: a free loopback port, a child process with its output
 // sent to a file, and its exit status.
 #include <arpa/inet.h>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -16,17 +18,25 @@ extern char** environ;
 
 namespace testing_support {
 
-// A TCP (or, with SOCK_DGRAM, UDP) port on 127.0.0.1 that was free a moment ago.
+// A TCP (or, with SOCK_DGRAM, UDP) port on 127.0.0.1 that was free a moment ago. It is drawn at random
+// below the kernel's range of ephemeral ports: one the kernel hands out would soon be handed out again, as
+// the source port of some other test's connection or to another test asking for a free port.
 inline int freeLoopbackPort(int type = SOCK_STREAM) {
-    const int fd = ::socket(AF_INET, type, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    constexpr int kFirst = 20000, kCount = 12000; // Linux gives ephemeral ports from 32768 on
+    std::random_device seed;
+    std::mt19937 draw(seed());
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = kFirst + static_cast<int>(draw() % kCount);
+        const int fd = ::socket(AF_INET, type, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    return 0;
 }
 
 // Runs `args` with stdout and stderr appended to `output` ("/dev/null" to drop them); returns the
