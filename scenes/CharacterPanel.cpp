@@ -6,6 +6,7 @@
 #include "menu/MainMenuScript.h"
 #include "scenes/CharacterArt.h"
 #include "scenes/MenuPanelBuilders.h"
+#include "scenes/TextColors.h"
 
 #include <string>
 
@@ -20,8 +21,6 @@ constexpr engine::Vec2 kSlotSize{164, 320};
 constexpr engine::Vec2 kPortraitSize{150, 128};
 constexpr float kSlotSpacing = 178;
 constexpr engine::Color kSlotBack{0.05f, 0.04f, 0.12f, 0.55f};
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
-constexpr engine::Color kHint{1, 0.85f, 0.2f, 1};
 
 std::string numbered(const char* stem, int i, const char* suffix = "") { return stem + std::to_string(i) + suffix; }
 
@@ -39,7 +38,7 @@ void buildSlot(engine::World& world, Object& card, CharacterSelection& selection
     auto& select = portrait.addComponent<engine::UIButton>();
     select.onClick = [&selection, i] { selection.SelectCharacter(i); };
     makeText(world, slot, numbered("CharacterName", i), {{0.5f, 0}, {0, 178}, {kSlotSize.x - 12, 36}},
-             std::string(kCharacters[static_cast<std::size_t>(i)].name), 28, kLine);
+             std::string(kCharacters[static_cast<std::size_t>(i)].name), 28, kCreamText);
     selection.playersMark.push_back(&mark);
     selection.selectButton.push_back(&select);
     if (i == 0) {
@@ -61,7 +60,8 @@ void buildCharacterPanel(engine::World& world, Object& canvas, MainMenuScript& m
     Object& card = makePanel(world, canvas, menu, MenuPanelId::charactersPanel, kCardSize, "Characters");
     auto& selection = menu.panels[MenuPanelId::charactersPanel]->addComponent<CharacterSelection>();
     selection.click = {menu.Click};
-    selection.peanuts = &makeText(world, card, "CharacterPeanutsText", {{0.5f, 0}, {0, 100}, {600, 40}}, "", 30, kHint);
+    selection.peanuts =
+        &makeText(world, card, "CharacterPeanutsText", {{0.5f, 0}, {0, 100}, {600, 40}}, "", 30, kGoldText);
     for (int i = 0; i < kCharacterCount; ++i) buildSlot(world, card, selection, i);
     makeButton(world, card, "CharactersBackButton", {{0.5f, 1}, {0, -52}, {240, 68}}, "Back",
                [&menu] { menu.OnClick_CharacterCloseButton(); });

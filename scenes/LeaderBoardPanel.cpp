@@ -10,6 +10,7 @@
 #include "menu/ScrollToPlayerRank.h"
 #include "menu/Ticker.h"
 #include "scenes/MenuPanelBuilders.h"
+#include "scenes/TextColors.h"
 
 #include <string>
 
@@ -21,8 +22,6 @@ using engine::Object;
 using engine::World;
 using Align = engine::DrawCommand::Align;
 
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
-constexpr engine::Color kHint{1, 0.85f, 0.2f, 1};
 constexpr engine::Color kQuiet{0.75f, 0.72f, 0.85f, 1};
 constexpr engine::Color kInk{0.14f, 0.1f, 0.23f, 1};
 constexpr engine::Color kRowBack{0, 0, 0, 0.28f};
@@ -50,11 +49,12 @@ engine::Template boardRow(float width) {
         Object& badge = makeImage(world, row, "Badge", {{0, 0.5f}, {6, 0}, {32, 32}, {0, 0.5f}}, "ui/badge_green");
         makeText(world, badge, "Rank", {{0.5f, 0.5f}, {0, -1}, {30, 30}}, "", 15, kInk);
         makeImage(world, row, "Divider", {{0, 0.5f}, {46, 0}, {2, 24}, {0, 0.5f}}, "", {1, 1, 1, 0.25f});
-        makeText(world, row, "Name", {{0, 0.5f}, {56, 0}, {nameWidth, 28}, {0, 0.5f}}, "", 20, kLine, Align::Left);
+        makeText(world, row, "Name", {{0, 0.5f}, {56, 0}, {nameWidth, 28}, {0, 0.5f}}, "", 20, kCreamText, Align::Left);
         makeImage(world, row, "ScoreBack", {{1, 0.5f}, {-6, 0}, {scoreWidth + 8, 28}, {1, 0.5f}}, "",
                   {1, 0.85f, 0.2f, 0.12f});
         makeImage(world, row, "Underline", {{0.5f, 1}, {}, {width - 12, 1}, {0.5f, 1}}, "", {1, 1, 1, 0.12f});
-        makeText(world, row, "Score", {{1, 0.5f}, {-10, 0}, {scoreWidth, 28}, {1, 0.5f}}, "", 20, kHint, Align::Right);
+        makeText(world, row, "Score", {{1, 0.5f}, {-10, 0}, {scoreWidth, 28}, {1, 0.5f}}, "", 20, kGoldText,
+                 Align::Right);
         makeText(world, row, "UserName",
                  {{0, 0.5f}, {62 + nameWidth, 0}, {width - nameWidth - scoreWidth - 86, 24}, {0, 0.5f}}, "", 14, kQuiet,
                  Align::Left);
@@ -69,7 +69,7 @@ struct BoardList {
 
 BoardList makeBoardList(World& world, Object& card, const std::string& name, const std::string& title, float left,
                         float width) {
-    makeText(world, card, name + "Title", topLeft(left, kListTop - 40, {width, 34}), title, 28, kHint, Align::Left);
+    makeText(world, card, name + "Title", topLeft(left, kListTop - 40, {width, 34}), title, 28, kGoldText, Align::Left);
     Object& frame =
         makeImage(world, card, name + "ScrollView", topLeft(left, kListTop, {width, kListHeight}), "", kListBack);
     auto& view = frame.addComponent<engine::UIScrollView>();
@@ -84,13 +84,13 @@ BoardList makeBoardList(World& world, Object& card, const std::string& name, con
 }
 
 void buildOwnRankLine(World& world, Object& card, ScrollToPlayerRank& scroll) {
-    makeText(world, card, "OwnRankLabel", topLeft(kQuorzyLeft, kOwnLineY, {70, 34}), "You", 24, kHint, Align::Left);
-    scroll.rankNo =
-        &makeText(world, card, "OwnRankNo", topLeft(kQuorzyLeft + 70, kOwnLineY, {70, 34}), "", 24, kLine, Align::Left);
-    scroll.Name = &makeText(world, card, "OwnRankName", topLeft(kQuorzyLeft + 140, kOwnLineY, {280, 34}), "", 24, kLine,
-                            Align::Left);
+    makeText(world, card, "OwnRankLabel", topLeft(kQuorzyLeft, kOwnLineY, {70, 34}), "You", 24, kGoldText, Align::Left);
+    scroll.rankNo = &makeText(world, card, "OwnRankNo", topLeft(kQuorzyLeft + 70, kOwnLineY, {70, 34}), "", 24,
+                              kCreamText, Align::Left);
+    scroll.Name = &makeText(world, card, "OwnRankName", topLeft(kQuorzyLeft + 140, kOwnLineY, {280, 34}), "", 24,
+                            kCreamText, Align::Left);
     scroll.score = &makeText(world, card, "OwnRankScore", topLeft(kQuorzyLeft + 420, kOwnLineY, {kListWidth - 420, 34}),
-                             "", 24, kHint, Align::Right);
+                             "", 24, kGoldText, Align::Right);
     scroll.entryNotFound =
         &makeText(world, card, "EntryNotFound", topLeft(kQuorzyLeft, kOwnLineY + 36, {kListWidth, 30}),
                   "You are not among the top 100 yet", 20, kQuiet, Align::Left)
@@ -171,11 +171,11 @@ void buildLeaderBoardPanel(World& world, Object& canvas, MainMenuScript& menu) {
     const BoardList mega = makeBoardList(world, card, "Mega", "MEGA board", kMegaLeft, kListWidth);
     board.MegaContent = &mega.content.object();
 
-    makeText(world, card, "MyHighScoreLabel", topLeft(kMegaLeft, kOwnLineY, {240, 34}), "Your best", 24, kHint,
+    makeText(world, card, "MyHighScoreLabel", topLeft(kMegaLeft, kOwnLineY, {240, 34}), "Your best", 24, kGoldText,
              Align::Left);
     board.myHighScoreText =
         &makeText(world, card, "MyHighScoreText", topLeft(kMegaLeft + 240, kOwnLineY, {kListWidth - 240, 34}), "", 24,
-                  kLine, Align::Right);
+                  kCreamText, Align::Right);
     Object& loading = makeText(world, card, "BoardLoadingText", topLeft(kMegaLeft, kOwnLineY + 36, {kListWidth, 30}),
                                "Loading...", 20, kQuiet, Align::Left)
                           .object();

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/UI.h"
+#include "scenes/TextColors.h"
 #include "scenes/Theme.h"
 #include "scenes/UiBuilders.h"
 
@@ -22,8 +23,7 @@ Object& decor(Object& image) {
 
 void buildDeathPanel(engine::World& world, Object& canvas, Hud& hud) {
     hud.deathPanel = &makeImage(world, canvas, "DeathGUI", {{0.5f, 0.5f}, {}, {640, 470}}, "ui/panel");
-    makeText(world, *hud.deathPanel, "GameOverTitle", {{0.5f, 0}, {0, 58}, {600, 70}}, "Game Over", 56,
-             {1, 0.85f, 0.2f, 1});
+    makeText(world, *hud.deathPanel, "GameOverTitle", {{0.5f, 0}, {0, 58}, {600, 70}}, "Game Over", 56, kGoldText);
     auto button = [&](const char* name, engine::Vec2 anchor, const char* label) {
         return makeButton(world, *hud.deathPanel, name, {anchor, {}, {270, 84}}, label, {})
             .getComponent<engine::UIButton>();
@@ -128,7 +128,7 @@ Hud buildHud(engine::World& world, const Theme& theme) {
 
     hud.completionPopup =
         &makeImage(world, canvas, "MACompletionPanel", {{0.5f, 0}, {0, 96}, {520, 130}, {0.5f, 0}}, "ui/panel");
-    makeText(world, *hud.completionPopup, "CompletionKind", {{0.5f, 0.3f}, {}, {480, 50}}, "", 34, {1, 0.85f, 0.2f, 1});
+    makeText(world, *hud.completionPopup, "CompletionKind", {{0.5f, 0.3f}, {}, {480, 50}}, "", 34, kGoldText);
     makeText(world, *hud.completionPopup, "CompletionName", {{0.5f, 0.7f}, {}, {480, 44}}, "", 28, theme.hudText);
     hud.completionPopup->setActive(false);
 

@@ -8,6 +8,7 @@
 #include "multiplayer/NetworkRunnerController.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/MultiplayerTemplates.h"
+#include "scenes/TextColors.h"
 
 namespace quorzy::scenes {
 
@@ -16,7 +17,6 @@ namespace {
 using engine::Object;
 using engine::World;
 
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
 constexpr engine::Vec2 kCard{980, 600};
 constexpr engine::Vec2 kField{460, 60};
 constexpr engine::Vec2 kButton{260, 72};
@@ -34,12 +34,12 @@ Object& buildModeChoice(World& world, Object& card, MainMenuScript& menu, Create
     Object& section = makeSection(world, card, "CreateNickNamePanel");
     auto& panel = section.addComponent<CreateNickNamePanel>();
     out = &panel;
-    makeText(world, section, "ModeHint", {{0.5f, 0.3f}, {}, {880, 44}}, "Choose how to play together", 30, kLine);
+    makeText(world, section, "ModeHint", {{0.5f, 0.3f}, {}, {880, 44}}, "Choose how to play together", 30, kCreamText);
     makeButtonRow(world, section, 0.5f, 420, {380, 84},
                   {{"ChallengeButton", "Challenge (5 players)", [&panel] { panel.ChallengeBtn(); }},
                    {"CompanionButton", "Companion (2 players)", [&panel] { panel.CompanionBtn(); }}});
     makeText(world, section, "ModeRules", {{0.5f, 0.66f}, {}, {880, 40}},
-             "Challenge: five fly alone, best score wins. Companion: two share a score.", 24, kLine);
+             "Challenge: five fly alone, best score wins. Companion: two share a score.", 24, kCreamText);
     makeButton(world, section, "LobbyCloseButton", {{0.5f, 1}, {0, -64}, kButton}, "Back",
                [&menu] { menu.CloseLobbyPanel(); });
     return section;

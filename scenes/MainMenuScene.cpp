@@ -15,6 +15,7 @@
 #include "scenes/ProgressionBuilders.h"
 #include "scenes/ServiceBuilders.h"
 #include "scenes/SettingsPanel.h"
+#include "scenes/TextColors.h"
 
 namespace quorzy::scenes {
 
@@ -27,8 +28,6 @@ using Align = engine::DrawCommand::Align;
 
 constexpr const char* kStorePageLink = "https://quorzy-mellox.example/download";
 constexpr const char* kWebSiteLink = "https://quorzy-mellox.example/nfts";
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
-constexpr engine::Color kHint{1, 0.85f, 0.2f, 1};
 constexpr engine::Vec2 kMenuButton{260, 84};
 constexpr engine::Vec2 kFormButton{240, 72};
 constexpr engine::Vec2 kField{560, 60};
@@ -43,7 +42,7 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
     m.exitButton = button(makeButton(world, canvas, "ExitButton", {{1, 0}, {-24, 24}, {170, 70}, {1, 0}}, "Exit",
                                      [&m] { m.OnClickExit(); }));
     m.peanutText =
-        &makeText(world, canvas, "PeanutText", {{0, 0}, {28, 110}, {360, 40}, {0, 0}}, "", 26, kLine, Align::Left);
+        &makeText(world, canvas, "PeanutText", {{0, 0}, {28, 110}, {360, 40}, {0, 0}}, "", 26, kCreamText, Align::Left);
 
     const std::vector<engine::UIButton*> modes =
         makeButtonRow(world, canvas, 0.47f, 290, kMenuButton,
@@ -62,8 +61,8 @@ void buildTitleScreen(World& world, Object& canvas, MainMenuScript& m) {
                                          {"CharactersButton", "Characters", [&m] { m.OnClick_CharacterButton(); }},
                                          {"LeaderBoardButton", "Leaderboard", [&m] { m.OnClick_LeaderBoardBtn(); }},
                                          {"SettingsButton", "Settings", [&m] { m.OnClick_SettingBtn(); }}})[2];
-    m.versionText =
-        &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kLine, Align::Right);
+    m.versionText = &makeText(world, canvas, "VersionText", {{1, 1}, {-20, -12}, {240, 30}, {1, 1}}, "", 20, kCreamText,
+                              Align::Right);
     m.ticker = &buildTicker(world, canvas);
 }
 
@@ -112,7 +111,7 @@ void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
     Object& forgot = makePanel(world, canvas, m, Id::forgotPasswordPanel, {760, 440}, "Reset the password");
     m.forgotPassInputEmail = &makeField(world, forgot, "ForgotPassEmailInput", {{0.5f, 0}, {0, 140}, kField}, "E-mail");
     m.forgotPassInputEmail->onSubmit = [&m] { m.ForgotPass(); };
-    m.forgotPassText = &makeText(world, forgot, "ForgotPassText", {{0.5f, 0}, {0, 210}, {680, 40}}, "", 26, kHint);
+    m.forgotPassText = &makeText(world, forgot, "ForgotPassText", {{0.5f, 0}, {0, 210}, {680, 40}}, "", 26, kGoldText);
     makeButton(world, forgot, "ForgotPassSendButton", {{0.3f, 1}, {0, -64}, kFormButton}, "Send",
                [&m] { m.ForgotPass(); });
     makeButton(world, forgot, "ForgotPassCloseButton", {{0.7f, 1}, {0, -64}, kFormButton}, "Close",
@@ -121,7 +120,7 @@ void buildLoginForms(World& world, Object& canvas, MainMenuScript& m) {
 
 void buildProfile(World& world, Object& canvas, MainMenuScript& m) {
     Object& profile = makePanel(world, canvas, m, Id::ProfilePanel, {820, 480}, "Profile");
-    m.userName = &makeText(world, profile, "UserNameText", {{0.5f, 0}, {0, 130}, {740, 50}}, "", 32, kLine);
+    m.userName = &makeText(world, profile, "UserNameText", {{0.5f, 0}, {0, 130}, {740, 50}}, "", 32, kCreamText);
     makeButton(world, profile, "LogOutButton", {{0.25f, 0}, {0, 240}, {300, 72}}, "Log out", [&m] { m.logout(); });
     makeButton(world, profile, "LogOutAllButton", {{0.75f, 0}, {0, 240}, {300, 72}}, "Log out everywhere",
                [&m] { m.setPanel(Id::AllSessionLogOutPanel, true); });
@@ -147,7 +146,7 @@ void buildProfile(World& world, Object& canvas, MainMenuScript& m) {
 void buildLoading(World& world, Object& canvas, MainMenuScript& m) {
     Object& card = makePanel(world, canvas, m, Id::loadingPanel, {420, 300}, "");
     m.loadingImage = &makeImage(world, card, "LoadingImage", {{0.5f, 0.42f}, {}, {120, 120}}, "ui/peanut");
-    makeText(world, card, "LoadingText", {{0.5f, 1}, {0, -50}, {380, 44}}, "Loading...", 30, kLine);
+    makeText(world, card, "LoadingText", {{0.5f, 1}, {0, -50}, {380, 44}}, "Loading...", 30, kCreamText);
 }
 
 void buildMessages(World& world, Object& canvas, MainMenuScript& m) {

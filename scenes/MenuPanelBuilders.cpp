@@ -6,15 +6,13 @@
 #include "engine/core/World.h"
 #include "engine/ui/UIInputField.h"
 #include "menu/MainMenuScript.h"
+#include "scenes/TextColors.h"
 
 namespace quorzy::scenes {
 
 namespace {
 constexpr engine::Color kDim{0.02f, 0.02f, 0.08f, 0.6f};
-constexpr engine::Color kTitle{1, 0.85f, 0.2f, 1};
-constexpr engine::Color kMessage{1, 0.96f, 0.86f, 1};
 constexpr engine::Color kFieldBack{0.05f, 0.04f, 0.12f, 0.85f};
-constexpr engine::Color kFieldText{1, 0.96f, 0.86f, 1};
 constexpr float kButtonHeight = 76;
 } // namespace
 
@@ -29,7 +27,7 @@ engine::Object& makePanel(engine::World& world, engine::Object& canvas, MainMenu
     root.addComponent<MenuPanel>();
     engine::Object& card = makeImage(world, root, name + "Card", {{0.5f, 0.5f}, {}, size}, "ui/panel");
     if (!title.empty())
-        makeText(world, card, name + "Title", {{0.5f, 0}, {0, 48}, {size.x - 80, 56}}, title, 42, kTitle);
+        makeText(world, card, name + "Title", {{0.5f, 0}, {0, 48}, {size.x - 80, 56}}, title, 42, kGoldText);
     root.setActive(false);
     menu.panels[id] = &root;
     return card;
@@ -41,8 +39,8 @@ engine::UIInputField& makeField(engine::World& world, engine::Object& parent, st
     auto& field = o.addComponent<engine::UIInputField>();
     field.placeholder = std::move(placeholder);
     field.masked = masked;
-    field.textColor = kFieldText;
-    field.placeholderColor = {kFieldText.r, kFieldText.g, kFieldText.b, 0.45f};
+    field.textColor = kCreamText;
+    field.placeholderColor = {kCreamText.r, kCreamText.g, kCreamText.b, 0.45f};
     field.fontSize = static_cast<int>(at.size.y * 0.5f);
     return field;
 }
@@ -66,7 +64,7 @@ engine::UIText& makeMessagePanel(engine::World& world, engine::Object& canvas, M
     constexpr engine::Vec2 kSize{760, 360};
     engine::Object& card = makePanel(world, canvas, menu, id, kSize, title);
     engine::UIText& text = makeText(world, card, std::string(panelName(id)) + "Message",
-                                    {{0.5f, 0.44f}, {}, {kSize.x - 80, 60}}, message, 28, kMessage);
+                                    {{0.5f, 0.44f}, {}, {kSize.x - 80, 60}}, message, 28, kCreamText);
     const float spacing = std::min(290.0f, (kSize.x - 60) / static_cast<float>(buttons.size()));
     makeButtonRow(world, card, 1 - 70 / kSize.y, spacing, {spacing - 24, kButtonHeight}, buttons);
     return text;

@@ -17,6 +17,7 @@
 #include "scenes/MenuScenes.h"
 #include "scenes/MultiplayerTemplates.h"
 #include "scenes/SceneTable.h"
+#include "scenes/TextColors.h"
 #include "scenes/Theme.h"
 #include "scenes/UiBuilders.h"
 
@@ -31,7 +32,6 @@ using engine::World;
 
 constexpr int kMaxPlayers = 5;
 constexpr engine::Vec3 kLevelSpawnPoint{0, 0.5f, 0};
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
 constexpr engine::Vec2 kButton{260, 80};
 
 // The waiting room's places, one per player id, in a row across the view.
@@ -64,9 +64,9 @@ engine::UIButton* buttonOf(Object& button) { return button.getComponent<engine::
 
 void buildCompanionPanel(World& world, Object& canvas, MultiPlayerUIController& ui, engine::SceneManager& scenes) {
     Object& panel = makeImage(world, canvas, "CompanionDeathPanel", {{0.5f, 0.5f}, {}, {760, 380}}, "ui/panel");
-    makeText(world, panel, "CompanionTitle", {{0.5f, 0.2f}, {}, {680, 60}}, "You crashed", 44, kLine);
+    makeText(world, panel, "CompanionTitle", {{0.5f, 0.2f}, {}, {680, 60}}, "You crashed", 44, kCreamText);
     ui.respawnText = &makeText(world, panel, "RespawnText", {{0.5f, 0.45f}, {}, {700, 50}},
-                               "Back in 10 s while your partner flies", 28, kLine);
+                               "Back in 10 s while your partner flies", 28, kCreamText);
     ui.CompanionHomeBtn = buttonOf(makeButton(world, panel, "CompanionHomeButton", {{0.5f, 0.78f}, {}, kButton}, "Home",
                                               [&scenes] { goHome(scenes); }));
     panel.setActive(false);
@@ -75,13 +75,13 @@ void buildCompanionPanel(World& world, Object& canvas, MultiPlayerUIController& 
 
 void buildChallengePanel(World& world, Object& canvas, MultiPlayerUIController& ui, engine::SceneManager& scenes) {
     Object& panel = makeImage(world, canvas, "ChallengeDeathPanel", {{0.5f, 0.5f}, {}, {760, 560}}, "ui/panel");
-    makeText(world, panel, "ChallengeTitle", {{0.5f, 0.1f}, {}, {680, 60}}, "Results", 44, kLine);
+    makeText(world, panel, "ChallengeTitle", {{0.5f, 0.1f}, {}, {680, 60}}, "Results", 44, kCreamText);
     for (int id = 0; id < kMaxPlayers; ++id) {
         const float y = 0.24f + 0.11f * static_cast<float>(id);
-        ui.playerName.push_back(
-            &makeText(world, panel, "ResultName" + std::to_string(id), {{0.35f, y}, {}, {380, 48}}, "", 28, kLine));
-        ui.playerScore.push_back(
-            &makeText(world, panel, "ResultScore" + std::to_string(id), {{0.78f, y}, {}, {200, 48}}, "", 28, kLine));
+        ui.playerName.push_back(&makeText(world, panel, "ResultName" + std::to_string(id), {{0.35f, y}, {}, {380, 48}},
+                                          "", 28, kCreamText));
+        ui.playerScore.push_back(&makeText(world, panel, "ResultScore" + std::to_string(id),
+                                           {{0.78f, y}, {}, {200, 48}}, "", 28, kCreamText));
     }
     ui.ChallengeHomeBtn = buttonOf(makeButton(world, panel, "ChallengeHomeButton", {{0.5f, 0.88f}, {}, kButton}, "Home",
                                               [&scenes] { goHome(scenes); }));
@@ -94,7 +94,8 @@ void buildChallengePanel(World& world, Object& canvas, MultiPlayerUIController& 
 void buildWaitingScene(engine::Engine& engine) {
     World& world = engine.world();
     Object& canvas = buildMenuBackdrop(world);
-    makeText(world, canvas, "WaitingText", {{0.5f, 0.15f}, {}, {900, 70}}, "Waiting for the other players", 44, kLine);
+    makeText(world, canvas, "WaitingText", {{0.5f, 0.15f}, {}, {900, 70}}, "Waiting for the other players", 44,
+             kCreamText);
 
     Object& room = world.create("WaitingRoom");
     room.addComponent<net::NetworkObject>();

@@ -7,6 +7,7 @@
 #include "menu/MainMenuScript.h"
 #include "menu/ShopManager.h"
 #include "scenes/MenuPanelBuilders.h"
+#include "scenes/TextColors.h"
 
 #include <functional>
 #include <string>
@@ -20,8 +21,6 @@ using Align = engine::DrawCommand::Align;
 
 constexpr const char* kPrivacyPolicyLink = "https://quorzy-mellox.example/privacy";
 constexpr const char* kTermsAndConditionLink = "https://quorzy-mellox.example/terms";
-constexpr engine::Color kLine{1, 0.96f, 0.86f, 1};
-constexpr engine::Color kHint{1, 0.85f, 0.2f, 1};
 constexpr engine::Vec2 kLampSize{44, 44};
 constexpr engine::Vec2 kToggleButton{150, 62};
 
@@ -41,7 +40,7 @@ constexpr SettingRow kRows[] = {
 
 void buildRow(engine::World& world, Object& card, MainMenuScript& menu, const SettingRow& row, float y) {
     const std::string name = row.name;
-    makeText(world, card, name + "Label", {{0.5f, 0}, {-330, y}, {240, 50}, {0, 0.5f}}, row.label, 32, kLine,
+    makeText(world, card, name + "Label", {{0.5f, 0}, {-330, y}, {240, 50}, {0, 0.5f}}, row.label, 32, kCreamText,
              Align::Left);
     Object& lamp = makeImage(world, card, name + "Lamp", {{0.5f, 0}, {-40, y}, kLampSize}, "ui/lamp_off");
     // The indicator the menu shows while the setting is on.
@@ -74,7 +73,7 @@ void buildPolicyPanel(engine::World& world, Object& canvas, MainMenuScript& menu
     const engine::Preferences& prefs = world.engine().prefs();
     shop.privacyPolicyLink = prefs.getString(ShopManager::kPrivacyPolicyLinkKey, kPrivacyPolicyLink);
     shop.termsAndConditionLink = prefs.getString(ShopManager::kTermsAndConditionLinkKey, kTermsAndConditionLink);
-    shop.peanuts = &makeText(world, card, "PolicyPeanutsText", {{0.5f, 0}, {0, 120}, {600, 44}}, "", 32, kHint);
+    shop.peanuts = &makeText(world, card, "PolicyPeanutsText", {{0.5f, 0}, {0, 120}, {600, 44}}, "", 32, kGoldText);
     makeButtonRow(world, card, 0.55f, 330, {300, 72},
                   {{"PrivacyPolicyButton", "Privacy policy", [&shop] { shop.PrivacyPolicy(); }},
                    {"TermsButton", "Terms of service", [&shop] { shop.TermsAndCondition(); }}});
