@@ -1,8 +1,12 @@
 // Load for quorzy-sessiond from a separate process: it starts the server (one thread, so one core),
 // fills it with two-player rooms whose players each send 30 score RPCs a second to the other, and reports
-// the relay latency from send to arrival (p50, p99, max) and the server's CPU use.
+// the relay latency from send to arrival (p50, p99, max), the server's CPU use and its own, and the UDP
+// datagrams the kernel dropped meanwhile (counted for the whole machine).
 //
-//   sessiond-load [--rooms 2000] [--rate 30] [--seconds 10] [--threads 2] [--server PATH]
+//   sessiond-load [--rooms 2000] [--rate 30] [--seconds 10] [--threads 4] [--server PATH]
+//                 [--server-cpu N] [--load-cpus A-B|A,B,...]
+// With --server-cpu the server runs on that core alone; with --load-cpus each load thread runs on one of
+// those cores (round robin), so the two never share a core.
 #include "engine/net/wire/GameMessages.h"
 #include "engine/net/wire/RpcCatalogue.h"
 #include "engine/net/wire/SessionMessages.h"
@@ -16,7 +20,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
+#include <sched.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -38,8 +45,10 @@ struct Options {
     int rooms = 2000;
     double rate = 30;
     double seconds = 10;
-    int threads = 2;
+    int threads = 4;
     int tickMicros = 1000;
+    int serverCpu = -1;
+    std::vector<int> loadCpus;
     std::uint16_t port = 47890;
     std::string server = QUORZY_SESSIOND_BINARY;
 };
@@ -61,6 +70,9 @@ struct Shard {
     long sent = 0;
     long received = 0;
     int joinedCount = 0;
+    // ENet's datagram counts over the measured time: what the server sent this shard, and was sent.
+    std::uint32_t datagramsIn = 0;
+    std::uint32_t datagramsOut = 0;
 };
 
 Bytes scoreRpc(std::int32_t stamp) {
@@ -115,6 +127,13 @@ void serviceAll(Shard& shard, bool measuring, int timeoutMs) {
     }
 }
 
+cpu_set_t onlyCpu(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return set;
+}
+
 void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atomic<bool>& go,
               std::atomic<bool>& measure, std::atomic<bool>& stop) {
     shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
@@ -137,10 +156,19 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
     while (!go && !stop) serviceAll(shard, false, 1);
     const double start = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     const double interval = 1.0 / o.rate;
-    for (std::size_t i = 0; i < shard.players.size(); ++i)
-        shard.players[i].nextSend = start + interval * static_cast<double>(i % 97) / 97.0;
+    // Each player starts at a phase of its own, as players who joined at different times would; partners
+    // sending in step would let the server answer both in one datagram far more often than a game does.
+    std::mt19937 draw(static_cast<unsigned>(shard.firstRoom) + 1);
+    std::uniform_real_distribution<double> phase(0, interval);
+    for (Player& p : shard.players) p.nextSend = start + phase(draw);
+    bool counting = false;
     while (!stop) {
         const bool measuring = measure.load(std::memory_order_relaxed);
+        if (measuring && !counting) {
+            counting = true;
+            shard.datagramsIn = shard.host->totalReceivedPackets;
+            shard.datagramsOut = shard.host->totalSentPackets;
+        }
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         for (Player& p : shard.players)
             if (now >= p.nextSend) {
@@ -151,17 +179,46 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
         serviceAll(shard, measuring, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
+    shard.datagramsOut = shard.host->totalSentPackets - shard.datagramsOut;
     enet_host_destroy(shard.host);
 }
 
-double cpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+double cpuSeconds(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
     std::string field;
     for (int i = 0; i < 13 && stat >> field; ++i) {
     }
     long utime = 0, stime = 0;
     stat >> utime >> stime;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The kernel's count of UDP datagrams dropped for want of receive buffer, machine-wide.
+long udpReceiveBufferErrors() {
+    std::ifstream snmp("/proc/net/snmp");
+    std::string names, values;
+    while (std::getline(snmp, names) && std::getline(snmp, values)) {
+        if (names.rfind("Udp:", 0) != 0) continue;
+        std::istringstream n(names), v(values);
+        std::string name, value;
+        while (n >> name && v >> value)
+            if (name == "RcvbufErrors") return std::stol(value);
+    }
+    return 0;
+}
+
+// "3-6" or "3,5,7" (or a mix).
+bool parseCpuList(const std::string& text, std::vector<int>& cpus) {
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const auto dash = part.find('-');
+        const int first = std::stoi(part.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+        for (int cpu = first; cpu <= last; ++cpu) cpus.push_back(cpu);
+    }
+    return !cpus.empty();
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -181,7 +238,11 @@ bool parse(int argc, char** argv, Options& o) {
             o.server = value;
         else if (flag == "--tick-us")
             o.tickMicros = std::stoi(value);
-        else
+        else if (flag == "--server-cpu")
+            o.serverCpu = std::stoi(value);
+        else if (flag == "--load-cpus") {
+            if (!parseCpuList(value, o.loadCpus)) return false;
+        } else
             return false;
     }
     return argc % 2 == 1 && o.rooms > 0 && o.rooms <= 2047 && o.threads > 0 && o.rate > 0;
@@ -193,7 +254,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: sessiond-load [--rooms N<=2047] [--rate MSG/S] [--seconds S] [--threads N] [--port P]\n");
+                     "usage: sessiond-load [--rooms N<=2047] [--rate MSG/S] [--seconds S] [--threads N] [--port P]\n"
+                     "                     [--server-cpu N] [--load-cpus A-B|A,B,...] [--tick-us N] [--server PATH]\n");
         return 2;
     }
     std::vector<std::string> args{o.server, "--listen",  "127.0.0.1:" + std::to_string(o.port), "--peer-timeout-ms",
@@ -209,6 +271,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start %s\n", o.server.c_str());
         return 1;
     }
+    const cpu_set_t serverCpus = onlyCpu(o.serverCpu);
+    if (o.serverCpu >= 0 && sched_setaffinity(server, sizeof serverCpus, &serverCpus) != 0) {
+        std::fprintf(stderr, "cannot pin the server to cpu %d\n", o.serverCpu);
+        ::kill(server, SIGTERM);
+        return 1;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     enet_initialize();
 
@@ -221,9 +289,14 @@ int main(int argc, char** argv) {
     std::atomic<int> ready{0};
     std::atomic<bool> go{false}, measure{false}, stop{false};
     std::vector<std::thread> threads;
-    for (Shard& s : shards)
+    for (Shard& s : shards) {
         threads.emplace_back(runShard, std::ref(s), std::cref(o), std::ref(ready), std::ref(go), std::ref(measure),
                              std::ref(stop));
+        if (!o.loadCpus.empty()) {
+            const cpu_set_t set = onlyCpu(o.loadCpus[(threads.size() - 1) % o.loadCpus.size()]);
+            pthread_setaffinity_np(threads.back().native_handle(), sizeof set, &set);
+        }
+    }
     const auto setupUntil = Clock::now() + std::chrono::seconds(60);
     while (ready < o.threads && Clock::now() < setupUntil) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool allIn = ready == o.threads;
@@ -231,9 +304,12 @@ int main(int argc, char** argv) {
     go = true;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     measure = true;
-    const double cpuBefore = cpuSeconds(server);
+    const std::string serverPid = std::to_string(server);
+    const double cpuBefore = cpuSeconds(serverPid), ownCpuBefore = cpuSeconds("self");
+    const long dropsBefore = udpReceiveBufferErrors();
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    const double cpuUsed = cpuSeconds(server) - cpuBefore;
+    const double cpuUsed = cpuSeconds(serverPid) - cpuBefore, ownCpuUsed = cpuSeconds("self") - ownCpuBefore;
+    const long drops = udpReceiveBufferErrors() - dropsBefore;
     stop = true;
     for (auto& t : threads) t.join();
     ::kill(server, SIGTERM);
@@ -241,10 +317,13 @@ int main(int argc, char** argv) {
 
     std::vector<std::int64_t> all;
     long sent = 0, received = 0;
+    double datagramsIn = 0, datagramsOut = 0;
     for (Shard& s : shards) {
         all.insert(all.end(), s.latencies.begin(), s.latencies.end());
         sent += s.sent;
         received += s.received;
+        datagramsIn += s.datagramsIn;
+        datagramsOut += s.datagramsOut;
     }
     std::sort(all.begin(), all.end());
     auto at = [&](double q) {
@@ -254,8 +333,13 @@ int main(int argc, char** argv) {
                 allIn ? "all joined" : "NOT ALL JOINED", o.rooms * 2, o.rate, o.seconds);
     std::printf("relayed %zu messages (%.0f/s); sent %ld, received %ld\n", all.size(),
                 static_cast<double>(all.size()) / o.seconds, sent, received);
+    const double relays = std::max<double>(1, static_cast<double>(all.size()));
+    std::printf("datagrams per relayed message: %.2f from the server, %.2f to it\n", datagramsIn / relays,
+                datagramsOut / relays);
     std::printf("relay latency ms: p50 %.3f  p99 %.3f  max %.3f\n", at(0.5), at(0.99),
                 all.empty() ? 0.0 : all.back() / 1000.0);
-    std::printf("server CPU: %.2f cores\n", cpuUsed / o.seconds);
+    std::printf("server CPU: %.2f cores; load generator CPU: %.2f cores over %d threads\n", cpuUsed / o.seconds,
+                ownCpuUsed / o.seconds, o.threads);
+    std::printf("UDP datagrams dropped for a full receive buffer (machine-wide): %ld\n", drops);
     return allIn ? 0 : 1;
 }
