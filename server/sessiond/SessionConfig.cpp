@@ -15,6 +15,7 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
 const char* sessionUsage() {
     return "usage: quorzy-sessiond [--listen HOST:PORT] [--peer-timeout-ms N] [--join-timeout-ms N]\n"
            "                       [--max-peers N] [--message-rate N] [--message-burst N] [--tick-us N]\n"
+           "                       [--ack-hold-ms N]\n"
            "  --listen HOST:PORT     UDP address (default 127.0.0.1:47801; port 0 picks a free one)\n"
            "  --peer-timeout-ms N    a peer that stops answering leaves its room after N ms (default 5000)\n"
            "  --join-timeout-ms N    a peer that joins no room within N ms is disconnected (default 5000)\n"
@@ -22,7 +23,9 @@ const char* sessionUsage() {
            "  --message-rate N       game messages per second a peer may send; more are dropped (default 400)\n"
            "  --message-burst N      messages a peer may send at once above the rate (default 800)\n"
            "  --tick-us N            under load, serve the socket once a tick: 0.25 microseconds per connected\n"
-           "                         peer, at most N (default 1000)\n";
+           "                         peer, at most N (default 1000)\n"
+           "  --ack-hold-ms N        under load, an acknowledgement-only datagram waits up to N ms for the next\n"
+           "                         datagram to the same peer and rides in it; 0: only within one tick (default 35)\n";
 }
 
 bool parseSessionConfig(const std::vector<std::string>& args, SessionConfig& c, std::string& error) {
@@ -50,6 +53,8 @@ bool parseSessionConfig(const std::vector<std::string>& args, SessionConfig& c, 
             good = parseNumber(v, c.maxPeers) && c.maxPeers >= 1 && c.maxPeers <= 4095;
         } else if (flag == "--tick-us") {
             good = parseNumber(v, c.tickMicros) && c.tickMicros >= 0 && c.tickMicros <= 20000;
+        } else if (flag == "--ack-hold-ms") {
+            good = parseNumber(v, c.ackHoldMs) && c.ackHoldMs >= 0 && c.ackHoldMs <= 100;
         } else if (flag == "--message-rate") {
             good = parseNumber(v, c.messageRate) && c.messageRate > 0;
         } else if (flag == "--message-burst") {

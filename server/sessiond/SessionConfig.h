@@ -15,6 +15,7 @@ struct SessionConfig {
     double messageRate = 400;   // game messages a peer may send per second, on average
     double messageBurst = 800;
     int tickMicros = 1000; // under load, the longest tick (the server serves its socket once per tick)
+    int ackHoldMs = 35;    // an acknowledgement waits this long for a datagram to the same peer to ride in
     bool help = false;
 };
 

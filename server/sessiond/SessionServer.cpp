@@ -1,5 +1,6 @@
 #include "server/sessiond/SessionServer.h"
 
+#include "server/sessiond/DatagramBatching.h"
 #include "server/sessiond/RateLimiter.h"
 #include "server/sessiond/SessionLog.h"
 
@@ -142,7 +143,9 @@ SessionServer::SessionServer(SessionConfig config) : impl_(std::make_unique<Impl
 }
 
 SessionServer::~SessionServer() {
-    if (impl_->host) enet_host_destroy(impl_->host);
+    if (!impl_->host) return;
+    batchDatagrams(-1, {});
+    enet_host_destroy(impl_->host);
 }
 
 bool SessionServer::open(std::string& error) {
@@ -168,6 +171,7 @@ bool SessionServer::open(std::string& error) {
     // (a lost datagram costs a retransmission, tens of milliseconds). The kernel caps this at rmem_max.
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
     enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
+    batchDatagrams(impl_->host->socket, std::chrono::milliseconds(impl_->config.ackHoldMs));
     return true;
 }
 
@@ -180,8 +184,8 @@ void SessionServer::run(const std::atomic<bool>& stop) {
     bool busy = false;
     while (!stop.load(std::memory_order_relaxed)) {
         // Each service call walks every peer slot twice, so under load it runs once a tick and serves
-        // everything that arrived meanwhile (also sending acks and relays to one peer in one datagram).
-        // Idle, it sleeps until a datagram comes.
+        // everything that arrived meanwhile; what it and the relays queue goes to the kernel at the tick's
+        // end, many datagrams to a call (DatagramBatching.h). Idle, it sleeps until a datagram comes.
         const double tickStart = secondsNow();
         // The tick pays for the walks over the connected peers: a few peers are served at once, thousands
         // once a tick.
@@ -199,12 +203,14 @@ void SessionServer::run(const std::atomic<bool>& stop) {
         }
         if (busy) {
             enet_host_flush(host);
+            flushDatagrams();
             const double rest = tickStart + tick - secondsNow();
             if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         }
     }
     impl_->deliver(impl_->rooms.endAll());
     enet_host_flush(host);
+    flushDatagrams();
     // Give the goodbyes a moment to arrive before the socket closes.
     const double until = secondsNow() + 0.2;
     ENetEvent event;
