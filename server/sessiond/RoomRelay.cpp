@@ -32,7 +32,7 @@ RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
     Routed routed;
     const auto seat = seats_.find(peer);
     if (seat == seats_.end()) return {{}, "not in a room"};
-    Room& room = rooms_.at(seat->second.roomKey);
+    Room& room = *seat->second.room;
     const std::uint8_t sender = seat->second.playerId;
 
     const auto type = peekGameType(forward.message);
@@ -76,15 +76,15 @@ std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, const For
     const RpcFrame frame = *RpcFrame::decode(forward.message);
     const RpcRule* rule = findRpcRule(frame.header.component, frame.header.number);
     if (!rule) return "unknown RPC";
-    const std::string name = rule->name;
-    if (!rule->validPayload(frame.payload)) return name + " with a malformed payload";
-    if (forward.target != kAllPeers) return name + " with a target of its own";
+    const auto refuse = [&](const char* why) { return rule->name + std::string(why); };
+    if (!rule->validPayload(frame.payload)) return refuse(" with a malformed payload");
+    if (forward.target != kAllPeers) return refuse(" with a target of its own");
     const NetworkId id = frame.header.object;
     const auto owner = room.owners.find(id.value);
     const int ownerId = id.isSceneObject() ? 0 : owner == room.owners.end() ? -1 : owner->second;
-    if (!mayCall(*rule, sender, ownerId)) return name + " from a peer without the authority to send it";
+    if (!mayCall(*rule, sender, ownerId)) return refuse(" from a peer without the authority to send it");
     if (rule->targets == RpcTargets::StateAuthority) {
-        if (sender == 0) return name + " sent by the host to itself";
+        if (sender == 0) return refuse(" sent by the host to itself");
         to = {*room.seats[0]};
     } else {
         to = room.everyoneBut(room.seats[sender]);

@@ -67,7 +67,7 @@ Outbox RoomTable::seat(PeerId peer, Room& room) {
     Outbox out;
     out.send(room.everyoneBut(std::nullopt), PlayerJoined{playerId}.encode());
     *free = peer;
-    seats_[peer] = {room.key, playerId};
+    seats_[peer] = {&room, playerId};
     Accepted accepted{.playerId = playerId, .maxPlayers = room.maxPlayers, .players = {}, .sessionName = room.name};
     for (std::size_t id = 0; id < room.seats.size(); ++id)
         if (room.seats[id]) accepted.players.push_back(static_cast<std::uint8_t>(id));
@@ -79,15 +79,16 @@ Outbox RoomTable::leave(PeerId peer) {
     Outbox out;
     const auto seat = seats_.find(peer);
     if (seat == seats_.end()) return out;
-    const auto [key, playerId] = seat->second;
+    Room& room = *seat->second.room;
+    const std::uint8_t playerId = seat->second.playerId;
     seats_.erase(seat);
-    Room& room = rooms_.at(key);
     room.seats[playerId].reset();
     std::erase_if(room.owners, [&](const auto& owner) { return owner.second == playerId; });
     if (playerId == 0) {
         for (PeerId other : room.everyoneBut(std::nullopt)) seats_.erase(other);
         out.send(room.everyoneBut(std::nullopt), Ended{EndReason::HostLeft}.encode());
         out.disconnect = room.everyoneBut(std::nullopt);
+        const std::string key = room.key; // the room's own goes with it
         std::erase(randomRooms_, key);
         rooms_.erase(key);
         return out;
@@ -111,7 +112,7 @@ Outbox RoomTable::endAll() {
 std::string RoomTable::describe(PeerId peer) const {
     const auto seat = seats_.find(peer);
     if (seat == seats_.end()) return "no room";
-    const Room& room = rooms_.at(seat->second.roomKey);
+    const Room& room = *seat->second.room;
     const std::string name = room.name.empty() ? "(random)" : "'" + room.name + "'";
     return "room " + name + " player " + std::to_string(seat->second.playerId);
 }

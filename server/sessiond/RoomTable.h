@@ -47,7 +47,7 @@ private:
         std::vector<PeerId> everyoneBut(std::optional<PeerId> skip) const;
     };
     struct Seat {
-        std::string roomKey;
+        Room* room; // rooms_ keeps its elements in place as it grows, and a room goes only with its seats
         std::uint8_t playerId;
     };
 
