@@ -1,6 +1,7 @@
 #include "server/sessiond/SessionServer.h"
 
 #include "server/sessiond/DatagramBatching.h"
+#include "server/sessiond/EnetMemory.h"
 #include "server/sessiond/RateLimiter.h"
 #include "server/sessiond/SessionLog.h"
 
@@ -149,7 +150,7 @@ SessionServer::~SessionServer() {
 }
 
 bool SessionServer::open(std::string& error) {
-    if (enet_initialize() != 0) {
+    if (!initialiseEnetWithFreeLists()) {
         error = "could not initialise the network library";
         return false;
     }
