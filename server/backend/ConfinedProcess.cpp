@@ -37,11 +37,12 @@ namespace {
     ::_exit(127);
 }
 
-std::string firstLine(const std::filesystem::path& file) {
+std::string lastLine(const std::filesystem::path& file) {
     std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line.substr(0, 200);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = std::move(line);
+    return last.substr(0, 200);
 }
 
 // Waits for the child to end within `wall`, looking at `abandon` every tenth of a second; kills its group
@@ -90,7 +91,7 @@ Result<ProcessEnd> runConfined(const std::filesystem::path& program, const std::
     if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         end.overCpu = WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && !end.overTime);
-    end.outputHead = firstLine(output);
+    end.outputTail = lastLine(output);
     return end;
 }
 

@@ -26,7 +26,7 @@ struct ProcessEnd {
     bool overCpu = false;   // stopped by its CPU cap
     bool overTime = false;  // killed at its wall-clock cap
     double cpuSeconds = 0;  // user and system time it used
-    std::string outputHead; // the first line of what it wrote, for the log
+    std::string outputTail; // the last line of what it wrote, for the log
 };
 
 // `args` without the program; the child's output goes to `folder`/output.txt. Setting `abandon` kills

@@ -24,9 +24,9 @@ bool writeFile(const std::filesystem::path& file, const std::string& bytes) {
 std::string failure(const ProcessEnd& end) {
     if (end.overCpu) return "stopped at its CPU cap";
     if (end.overTime) return "stopped at its time cap";
-    if (end.exitCode == 3) return "it does not end as it says: " + end.outputHead;
-    if (end.exitCode == 2) return "the game refused it: " + end.outputHead;
-    return "the game ended with code " + std::to_string(end.exitCode) + ": " + end.outputHead;
+    if (end.exitCode == 3) return "it does not end as it says: " + end.outputTail;
+    if (end.exitCode == 2) return "the game refused it: " + end.outputTail;
+    return "the game ended with code " + std::to_string(end.exitCode) + ": " + end.outputTail;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ Result<std::unique_ptr<RecordVerifier>> RecordVerifier::start(Settings settings,
     std::filesystem::remove_all(probe, error);
     if (!asked) return asked.error();
     // "quorzy 1.2.3"
-    const std::string& answer = asked->outputHead;
+    const std::string& answer = asked->outputTail;
     const auto space = answer.rfind(' ');
     if (asked->exitCode != 0 || space == std::string::npos)
         return Error{settings.gameBinary.string() + " --version did not answer with a version: " + answer};

@@ -75,7 +75,7 @@ TEST(HeadlessBackend, RepliesOnTheirWayAtTheLastFrameAreInTheDumpAndRunsRepeatEx
     EXPECT_NE(log.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << "the stray bytes are replaced";
     EXPECT_GT(a.dump["time"].get<double>(), 1.7) << "the run went on until the replies were in";
     EXPECT_TRUE(a.dump.dump() == b.dump.dump()) << "two runs, two different dumps";
-    EXPECT_EQ(server.seen().size(), 6u) << "each run: peanuts, connectivity check, score";
+    EXPECT_EQ(server.seen().size(), 8u) << "each run: peanuts, connectivity check, score, its run record";
 }
 
 TEST(HeadlessBackend, AReplyThatNeverComesFailsOnceTheTimeOutHasPassed) {
