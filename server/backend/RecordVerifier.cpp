@@ -61,8 +61,26 @@ RecordVerifier::~RecordVerifier() {
 }
 
 bool RecordVerifier::submit(Job job) {
+    const Key key{job.accountId, job.board};
     auto shared = std::make_shared<Job>(std::move(job));
-    return pool_.tryPost({[this, shared] { verify(*shared); }, {}});
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = waiting_.find(key); found != waiting_.end()) {
+            *found->second = std::move(*shared);
+            return true;
+        }
+        waiting_[key] = shared;
+    }
+    if (pool_.tryPost({[this, key, shared]() mutable { verify(take(key, shared)); }, {}})) return true;
+    std::lock_guard lock(mutex_);
+    waiting_.erase(key);
+    return false;
+}
+
+RecordVerifier::Job RecordVerifier::take(const Key& key, std::shared_ptr<Job>& waiting) {
+    std::lock_guard lock(mutex_);
+    waiting_.erase(key);
+    return std::move(*waiting);
 }
 
 Result<std::filesystem::path> RecordVerifier::privateFolder() {

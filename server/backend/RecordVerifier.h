@@ -3,7 +3,8 @@
 // record runs as `quorzy --replay FILE --headless` in a confined child process (see ConfinedProcess.h) in
 // a private folder that goes when it ends, on a fixed number of workers behind a bounded queue. A record
 // counts when the replay ends at the recorded frame, score and state, and its score is still the account's
-// best on the board; then it replaces the account's record there.
+// best on the board; then it replaces the account's record there. The queue holds one record per account
+// and board: a newer upload takes the place of the one still waiting, so no player fills it alone.
 
 #include "server/backend/ConfinedProcess.h"
 #include "server/backend/Storage.h"
@@ -11,8 +12,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quorzy::backend {
 
@@ -42,12 +47,15 @@ public:
     const std::string& build() const { return build_; }
     // False when the queue is full.
     bool submit(Job job);
+    using Key = std::pair<std::int64_t, Board>;
     // Blocks until every record submitted so far has been played.
     void waitIdle() { pool_.waitIdle(); }
 
 private:
     RecordVerifier(Settings settings, Storage& storage, std::string build);
     void verify(const Job& job);
+    // The job waiting under `key`, taken off the waiting list as a worker starts it.
+    Job take(const Key& key, std::shared_ptr<Job>& waiting);
     // A fresh owner-only folder under workFolder.
     Result<std::filesystem::path> privateFolder();
 
@@ -56,7 +64,9 @@ private:
     std::string build_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> nextFolder_{0};
-    WorkerPool pool_; // last: its threads use everything above
+    std::mutex mutex_;
+    std::map<Key, std::shared_ptr<Job>> waiting_; // queued, not started
+    WorkerPool pool_;                             // last: its threads use everything above
 };
 
 } // namespace quorzy::backend

@@ -1,8 +1,9 @@
 // Proven scores against the real quorzy-backend and the real game: a headless run logs in, dies in MEGA,
 // posts its score and uploads its record, which the backend re-simulates with the game binary and shows
 // on the verified board; tampered records are refused or fail their re-simulation and never rank; a
-// record that would run for hours is stopped at its CPU cap while the server keeps answering, and a full
-// verification queue answers 503.
+// record that would run for hours is stopped at its CPU cap while the server keeps answering, a newer
+// upload takes the place of the same player's record still waiting, and a full verification queue answers
+// 503.
 #include "replay/FrameStream.h"
 #include "replay/RecordCodec.h"
 #include "replay/RecordStore.h"
@@ -199,22 +200,23 @@ TEST(E2ERunRecords, ARecordPastTheCpuCapIsStoppedAndAFullQueueAnswers503) {
     const RunRecord ann = playAnn(client, phone);
     // Hours of the game-over panel after the death: a few bytes of stream, far more than a second of CPU.
     const RunRecord endless = withFrames(ann, framesOf(ann), 20'000'000);
-    const std::string bob = client.logIn("bob");
-    client.postMegaScore(bob, ann.outcome.scoreAPI);
+    const std::string bob = client.logIn("bob"), cyd = client.logIn("cyd"), dee = client.logIn("dee");
     const std::vector<std::uint8_t> bytes = bytesOf(endless);
     ASSERT_LT(bytes.size(), 16u * 1024) << "small enough to pass every check before the replay";
     EXPECT_EQ(202, client.upload("mega", bytes, bob).status) << "to the worker";
     ::usleep(300'000); // the worker takes it off the queue
-    EXPECT_EQ(202, client.upload("mega", bytes, bob).status) << "into the queue";
+    EXPECT_EQ(202, client.upload("mega", bytes, cyd).status) << "into the queue";
+    EXPECT_EQ(202, client.upload("mega", bytes, cyd).status) << "in place of cyd's record still waiting";
     quorzy::backend::test::RawConnection raw(backend.port());
-    ASSERT_TRUE(raw.send("POST /api/run-records/mega HTTP/1.1\r\nHost: 127.0.0.1\r\nx-auth-token: " + bob +
+    ASSERT_TRUE(raw.send("POST /api/run-records/mega HTTP/1.1\r\nHost: 127.0.0.1\r\nx-auth-token: " + dee +
                          "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\nContent-Length: " +
                          std::to_string(bytes.size()) + "\r\n\r\n" + std::string(bytes.begin(), bytes.end())));
     const std::string full = raw.readReply(5000);
     EXPECT_EQ(503, quorzy::backend::test::statusOf(full)) << full;
     EXPECT_NE(std::string::npos, full.find("Retry-After: ")) << "the client is told when to come back\n" << full;
     EXPECT_EQ(200, client.send("GET", "health", "").status) << "the server answers while the worker plays";
-    EXPECT_TRUE(logShows(backend, "refused: stopped at its CPU cap")) << backend.log();
+    EXPECT_TRUE(logShows(backend, "account 2 on the mega board refused: stopped at its CPU cap")) << backend.log();
+    EXPECT_TRUE(logShows(backend, "account 3 on the mega board refused: stopped at its CPU cap")) << backend.log();
     EXPECT_NE(std::string::npos, client.verifiedMega().find("\"ann\""));
     EXPECT_EQ(std::string::npos, client.verifiedMega().find("\"bob\""));
 }
