@@ -89,8 +89,8 @@ double verifyThroughEndpoint(BackendServer& server, const std::vector<std::strin
 
 int main(int argc, char** argv) {
     const int records = argc == 3 && std::string(argv[1]) == "--records" ? std::atoi(argv[2]) : 40;
-    char pattern[] = "/tmp/quorzy-verify-load-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorzy-verify-load-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
     const std::filesystem::path dir = pattern;
 
     const quorzy::replay::RunRecord run = bench_runs::fiveMinutesOfMega(QUORZY_VERSION, false);
