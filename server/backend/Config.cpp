@@ -160,7 +160,7 @@ const std::vector<ConfigKey>& keyTable() {
         numberKey<int>("verify-workers", "run records re-simulated at once (default 4)", &Config::verifyWorkers, 1,
                        256),
         numberKey<int>("verify-queue", "run records waiting for a worker; more get 503 (default 64)",
-                       &Config::verifyQueue, 0, 100'000),
+                       &Config::verifyQueue, 1, 100'000),
         numberKey<int>("verify-cpu-seconds", "CPU time one re-simulation may take (default 5)",
                        &Config::verifyCpuSeconds, 1, 3600),
         numberKey<int>("verify-wall-seconds", "wall-clock time one re-simulation may take (default 15)",
