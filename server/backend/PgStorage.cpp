@@ -41,6 +41,7 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
      "SELECT s.account_id, a.username, s.best, s.reached_at_ms FROM scores s JOIN accounts a ON a.id = s.account_id "
      "WHERE s.board = $1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id "
      "LIMIT CASE WHEN $2::bigint < 0 THEN NULL ELSE $2::bigint END"},
+    {"best_score", "SELECT best FROM scores WHERE account_id = $1 AND board = $2"},
     {"store_verified_run",
      "INSERT INTO verified_runs (account_id, board, score, record) "
      "SELECT $1, $2, $3, decode($4, 'hex') FROM scores WHERE account_id = $1 AND board = $2 AND best = $3 "
@@ -256,6 +257,15 @@ Result<bool> PgStorage::raiseScore(std::int64_t accountId, Board board, std::int
 
 Result<std::vector<BoardEntry>> PgStorage::topScores(Board board, int limit) {
     return boardEntries(pool_, "top_scores", board, limit);
+}
+
+Result<std::optional<std::int64_t>> PgStorage::bestScore(std::int64_t accountId, Board board) {
+    return pool_.run<std::optional<std::int64_t>>([&](pqxx::connection& c) -> Result<std::optional<std::int64_t>> {
+        pqxx::nontransaction tx(c);
+        const pqxx::result rows = tx.exec_prepared("best_score", accountId, boardNumber(board));
+        if (rows.empty()) return std::optional<std::int64_t>{};
+        return std::optional<std::int64_t>{rows[0][0].as<std::int64_t>()};
+    });
 }
 
 Result<bool> PgStorage::storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,

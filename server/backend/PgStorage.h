@@ -31,6 +31,7 @@ public:
     Result<Done> endAllSessions(std::int64_t accountId) override;
     Result<bool> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) override;
     Result<std::vector<BoardEntry>> topScores(Board board, int limit) override;
+    Result<std::optional<std::int64_t>> bestScore(std::int64_t accountId, Board board) override;
     Result<bool> storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
                                   std::string_view record) override;
     Result<std::vector<BoardEntry>> topVerifiedScores(Board board, int limit) override;

@@ -27,7 +27,31 @@ ApiResult<RunRecordSummary> acceptable(const std::string& body, const BoardEndpo
     return std::move(*summary);
 }
 
-Reply recordReply(std::string record) { return Reply{200, std::move(record), "application/octet-stream", {}}; }
+ApiResult<Reply> upload(Accounts& accounts, Storage& storage, RecordVerifier* verifier, const BoardEndpoints& endpoints,
+                        const HttpRequest& request) {
+    QUORZY_TRY(account, accounts.authenticate(authToken(request)));
+    if (!verifier) return ApiError{503, "Run records are not verified on this server", {}, 60};
+    QUORZY_TRY(summary, acceptable(request.body, endpoints, *verifier));
+    // Only a record of the best score could be kept: any other is not worth a replay.
+    auto best = storage.bestScore(account->id, endpoints.board);
+    if (!best) return internalError(best.error());
+    if (*best != summary->postedScore)
+        return refused(400, "The run record's score " + std::to_string(summary->postedScore) +
+                                " is not your best on this board");
+    if (!verifier->submit({account->id, endpoints.board, summary->postedScore, request.body}))
+        return ApiError{503, "Too many run records are waiting to be verified", {}, kQueueFullRetrySeconds};
+    return successReply(202, "Record queued");
+}
+
+ApiResult<Reply> download(Storage& storage, const BoardEndpoints& endpoints, const HttpRequest& request) {
+    const std::string username = request.path.substr(request.path.rfind('/') + 1);
+    const ApiError none = refused(404, "No verified run");
+    if (usernameProblem(username)) return none;
+    auto record = storage.verifiedRun(endpoints.board, username);
+    if (!record) return internalError(record.error());
+    if (!*record) return none;
+    return Reply{200, std::move(**record), "application/octet-stream", {}};
+}
 
 } // namespace
 
@@ -35,29 +59,13 @@ std::vector<Route> runRecordRoutes(Accounts& accounts, Storage& storage, RecordV
     std::vector<Route> routes;
     for (const BoardEndpoints& endpoints : kBoards) {
         routes.push_back({"POST", endpoints.recordPath, FailureShape::Msg,
-                          [&accounts, verifier, endpoints](const HttpRequest& request) -> ApiResult<Reply> {
-                              QUORZY_TRY(account, accounts.authenticate(authToken(request)));
-                              if (!verifier)
-                                  return ApiError{503, "Run records are not verified on this server", {}, 60};
-                              QUORZY_TRY(summary, acceptable(request.body, endpoints, *verifier));
-                              if (!verifier->submit({account->id, endpoints.board, summary->postedScore, request.body}))
-                                  return ApiError{503,
-                                                  "Too many run records are waiting to be verified",
-                                                  {},
-                                                  kQueueFullRetrySeconds};
-                              return successReply(202, "Record queued");
+                          [&accounts, &storage, verifier, endpoints](const HttpRequest& request) {
+                              return upload(accounts, storage, verifier, endpoints, request);
                           },
                           Speed::Quick, kMaxRunRecordBytes});
-        routes.push_back({"GET", std::string(endpoints.recordPath) + "/*", FailureShape::Msg,
-                          [&storage, endpoints](const HttpRequest& request) -> ApiResult<Reply> {
-                              const std::string username = request.path.substr(request.path.rfind('/') + 1);
-                              const ApiError none = refused(404, "No verified run");
-                              if (usernameProblem(username)) return none;
-                              auto record = storage.verifiedRun(endpoints.board, username);
-                              if (!record) return internalError(record.error());
-                              if (!*record) return none;
-                              return recordReply(std::move(**record));
-                          }});
+        routes.push_back(
+            {"GET", std::string(endpoints.recordPath) + "/*", FailureShape::Msg,
+             [&storage, endpoints](const HttpRequest& request) { return download(storage, endpoints, request); }});
     }
     return routes;
 }

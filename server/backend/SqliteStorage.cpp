@@ -208,6 +208,14 @@ Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit)
     return boardEntries(*statement);
 }
 
+Result<std::optional<std::int64_t>> SqliteStorage::bestScore(std::int64_t accountId, Board board) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement, db->prepare("SELECT best FROM scores WHERE account_id = ?1 AND board = ?2"));
+    QUORZY_TRY(row, statement->bind(1, accountId).bind(2, boardNumber(board)).step());
+    if (!*row) return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{statement->integer(0)};
+}
+
 Result<bool> SqliteStorage::storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
                                              std::string_view record) {
     auto db = lease(Access::Write);

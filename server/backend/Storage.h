@@ -83,6 +83,8 @@ public:
     // Best scores first; equal scores in the order they were reached, then by account. limit < 0: all rows.
     virtual Result<std::vector<BoardEntry>> topScores(Board board, int limit) = 0;
 
+    // The account's best score on the board; nothing when it has none there.
+    virtual Result<std::optional<std::int64_t>> bestScore(std::int64_t accountId, Board board) = 0;
     // Keeps `record`, a verified run that ended at `score`, as the account's one record on the board, when
     // `score` is still the account's best there; false, storing nothing, when the best is another score.
     virtual Result<bool> storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,

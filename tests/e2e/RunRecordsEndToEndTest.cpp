@@ -154,15 +154,16 @@ TEST(E2ERunRecords, ARealRunIsVerifiedAndTamperedRecordsNeverRank) {
     const struct {
         const char* name;
         std::vector<std::uint8_t> record;
-        int postedScore; // Bob's score before the upload
+        int postedScore; // Bob's best score before the upload (posts only ever raise it)
         const char* board;
         bool withToken;
         int status;
         const char* refusal; // in the reply's msg, or the server's log for those re-simulated
     } cases[] = {
+        {"one input moved", bytesOf(moved), score, "mega", true, 202, "it does not end as it says: quorzy: the replay"},
         {"score changed", bytesOf(higher), score + 100, "mega", true, 202,
          "it does not end as it says: quorzy: the replay"},
-        {"one input moved", bytesOf(moved), score, "mega", true, 202, "it does not end as it says: quorzy: the replay"},
+        {"not the best score", real, score + 100, "mega", true, 400, "is not your best on this board"},
         {"truncated",
          {real.begin(), real.begin() + static_cast<std::ptrdiff_t>(real.size() / 2)},
          score,
@@ -201,6 +202,7 @@ TEST(E2ERunRecords, ARecordPastTheCpuCapIsStoppedAndAFullQueueAnswers503) {
     // Hours of the game-over panel after the death: a few bytes of stream, far more than a second of CPU.
     const RunRecord endless = withFrames(ann, framesOf(ann), 20'000'000);
     const std::string bob = client.logIn("bob"), cyd = client.logIn("cyd"), dee = client.logIn("dee");
+    for (const std::string& player : {bob, cyd, dee}) client.postMegaScore(player, ann.outcome.scoreAPI);
     const std::vector<std::uint8_t> bytes = bytesOf(endless);
     ASSERT_LT(bytes.size(), 16u * 1024) << "small enough to pass every check before the replay";
     EXPECT_EQ(202, client.upload("mega", bytes, bob).status) << "to the worker";
