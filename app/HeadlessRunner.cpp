@@ -1,4 +1,5 @@
 #include "app/Dump.h"
+#include "app/RecordUploads.h"
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
@@ -74,6 +75,7 @@ int runHeadless(const Options& options) {
         options.replyLatency.value_or(kDefaultReplyLatency), timeout);
     const engine::FixedLatencyWebClient& web = *paced;
     const auto recorder = attemptRecorder(engine, options, false);
+    const RecordUploads uploads(*recorder);
     if (auto started = startGame(engine, options, std::move(paced)); !started) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;

@@ -1,3 +1,4 @@
+#include "app/RecordUploads.h"
 #include "app/Runners.h"
 #include "app/Session.h"
 #include "app/WindowMemory.h"
@@ -92,6 +93,7 @@ int runWindow(const Options& options) {
     engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     std::unique_ptr<replay::RunRecorder> recorder;
+    std::optional<RecordUploads> uploads;
     std::optional<replay::RunPlayer> player;
     if (record) {
         scenes::registerAll(engine.scenes());
@@ -105,6 +107,7 @@ int runWindow(const Options& options) {
             engine::DesktopNotifications::Settings{.dataDir = dataDir, .runtimeDir = {}, .userTimers = true},
             engine.log()));
         recorder = attemptRecorder(engine, options, true);
+        uploads.emplace(*recorder);
         if (auto started = startGame(engine, options); !started) {
             std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
             return 2;

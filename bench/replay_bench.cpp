@@ -1,5 +1,6 @@
 // Run records: what recording costs a frame, how large ten minutes of play make a record, how long
 // decoding one takes, and the CPU time of re-simulating five minutes of play headless.
+#include "bench/RecordedRuns.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -84,49 +85,13 @@ void BM_DecodeTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTenMinutes)->Unit(benchmark::kMicrosecond);
 
-// A headless engine with every scene, its saved values in memory and its log quiet.
-struct QuietEngine {
-    QuietEngine() : engine(config(), render, audio) { quorzy::scenes::registerAll(engine.scenes()); }
-    static engine::EngineConfig config() {
-        engine::EngineConfig c;
-        c.echoLog = false;
-        return c;
-    }
-    engine::NullRenderBackend render;
-    engine::NullAudioBackend audio;
-    engine::Engine engine;
-};
-
-std::vector<int> levels() {
-    std::vector<int> out;
-    for (const auto& level : quorzy::scenes::kSinglePlayerLevels) out.push_back(level.buildIndex);
-    return out;
-}
-
-// Five minutes of MEGA mode flown with a tap every 0.45 s, hits and deaths only logged so it lasts.
-quorzy::replay::RunRecord fiveMinutesRecorded() {
-    QuietEngine quiet;
-    quorzy::ZerazuScript::invincible = true;
-    quiet.engine.prefs().setString("mode", "megamode");
-    std::optional<quorzy::replay::RunRecord> record;
-    quorzy::replay::RunRecorder recorder(quiet.engine, {.build = "bench", .window = false, .levels = levels()},
-                                         [&record](quorzy::replay::RunRecord r) { record = std::move(r); });
-    quiet.engine.scenes().loadNow(quorzy::scenes::kLevel.name);
-    auto taps = engine::InputScript::parse("every 0.45 tap from 1\n");
-    for (int i = 0; i < kTenMinutes / 2; ++i)
-        recorder.runFrame(taps->next(i * kFrameTime, kFrameTime, quiet.engine.screen()), kFrameTime);
-    recorder.finish();
-    quorzy::ZerazuScript::invincible = false;
-    return std::move(*record);
-}
-
 // What a verifier does with an uploaded five-minute record: start the level as recorded, play every frame,
 // compare the end. The CPU column is one core's time per record.
 void BM_ReplayFiveMinutes(benchmark::State& state) {
-    const quorzy::replay::RunRecord record = fiveMinutesRecorded();
+    const quorzy::replay::RunRecord record = bench_runs::fiveMinutesOfMega("bench", true);
     for (auto _ : state) {
-        QuietEngine quiet;
-        quorzy::replay::RunPlayer player(quiet.engine, record, levels());
+        bench_runs::QuietEngine quiet;
+        quorzy::replay::RunPlayer player(quiet.engine, record, bench_runs::levels());
         if (!player.start()) state.SkipWithError("the record does not start");
         while (!player.done()) player.step();
         if (auto verdict = player.verdict(); !verdict) state.SkipWithError(verdict.error().c_str());

@@ -13,6 +13,7 @@
 #include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
+#include "game/score/ScorePosts.h"
 #include "names/SavedKeys.h"
 #include "names/Tags.h"
 #include "net/ConnectivityGate.h"
@@ -144,10 +145,18 @@ engine::Sequence ZerazuScript::ZerazuDiesNow() {
             hideInternetLoadingPanel();
         };
     };
+    // A posted score is followed by the attempt's run record, so that the backend can verify it.
+    auto posted = [&done](std::string line, std::string_view board) {
+        return [then = done(std::move(line)), board = std::string(board)] {
+            then();
+            scorePosts::posted(board);
+        };
+    };
     if (Internet && api && check == modes::kMega) {
-        api->UpdateScore(score, done(std::to_string(score) + " My Score in MEGA api"), done("MEGA Api not working"));
+        api->UpdateScore(score, posted(std::to_string(score) + " My Score in MEGA api", net::kMegaBoard),
+                         done("MEGA Api not working"));
     } else if (Internet && api && check == modes::kPlayAndEarn) {
-        api->UpdateScoreQuorzy(score, done(std::to_string(score) + " My Score in QUORZY api"),
+        api->UpdateScoreQuorzy(score, posted(std::to_string(score) + " My Score in QUORZY api", net::kQuorzyBoard),
                                done("QUORZY Api not working"));
     } else {
         hideInternetLoadingPanel();

@@ -9,7 +9,7 @@ namespace quorzy {
 
 namespace {
 
-constexpr std::size_t kBadgeChild = 0, kNameChild = 2, kScoreChild = 5, kUserNameChild = 6;
+constexpr std::size_t kBadgeChild = 0, kNameChild = 2, kScoreChild = 5, kUserNameChild = 6, kVerifiedChild = 7;
 
 const engine::Object* childAt(const engine::Object* parent, std::size_t index) {
     return parent && index < parent->children().size() ? parent->children()[index] : nullptr;
@@ -31,6 +31,10 @@ engine::UIText* boardRowText(const engine::Object& row, BoardRowPart part) {
     case BoardRowPart::UserName: holder = childAt(&row, kUserNameChild); break;
     }
     return holder ? holder->getComponent<engine::UIText>() : nullptr;
+}
+
+engine::Object* boardRowVerifiedMark(const engine::Object& row) {
+    return kVerifiedChild < row.children().size() ? row.children()[kVerifiedChild] : nullptr;
 }
 
 } // namespace quorzy

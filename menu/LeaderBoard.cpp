@@ -28,6 +28,8 @@ void setText(engine::UIText* text, const std::string& value) {
     if (text) text->text = value;
 }
 
+std::string entryKey(const std::string& name, const std::string& score) { return name + '\n' + score; }
+
 std::string logExcerpt(const std::string& reply) {
     if (reply.size() <= kLoggedReplyBytes) return reply;
     return reply.substr(0, kLoggedReplyBytes) + "... (" + std::to_string(reply.size()) + " bytes)";
@@ -93,6 +95,36 @@ engine::Sequence LeaderBoard::leaderboard(engine::Component& host) {
             awaiting_ = false;
             say("Leaderboard not found");
         });
+    // The marks come from reads of their own, so the two replies above stay what they always were.
+    api->GetVerifiedLeaderboardQuorzy(
+        [here, this](const std::string& reply) {
+            if (here()) markVerified(BoardKind::Quorzy, reply);
+        },
+        {});
+    api->GetVerifiedLeaderboard(
+        [here, this](const std::string& reply) {
+            if (here()) markVerified(BoardKind::Mega, reply);
+        },
+        {});
+}
+
+void LeaderBoard::markVerified(BoardKind kind, const std::string& reply) {
+    std::set<std::string>& verified = kind == BoardKind::Quorzy ? verifiedQuorzy_ : verifiedMega_;
+    verified.clear();
+    for (const BoardEntry& entry : readBoard(reply, kind, kMaxRows)) verified.insert(entryKey(entry.name, entry.score));
+    showMarks(kind);
+}
+
+void LeaderBoard::showMarks(BoardKind kind) {
+    engine::Object* rows = content(kind);
+    if (!rows) return;
+    const std::set<std::string>& verified = kind == BoardKind::Quorzy ? verifiedQuorzy_ : verifiedMega_;
+    for (engine::Object* row : rows->children()) {
+        const engine::UIText* name = boardRowText(*row, BoardRowPart::Name);
+        const engine::UIText* score = boardRowText(*row, BoardRowPart::Score);
+        if (engine::Object* mark = boardRowVerifiedMark(*row); mark && name && score)
+            mark->setActive(verified.contains(entryKey(name->text, score->text)));
+    }
 }
 
 const std::string& LeaderBoard::badgeFor(int rank) const {
@@ -107,7 +139,7 @@ const std::string& LeaderBoard::badgeFor(int rank) const {
 void LeaderBoard::fillBoard(BoardKind kind, const std::string& reply) {
     say(logExcerpt(reply));
     awaiting_ = false;
-    engine::Object* content = kind == BoardKind::Quorzy ? QuorzyContent : MegaContent;
+    engine::Object* content = this->content(kind);
     if (!content || !entryTemplate) return;
     const std::vector<BoardEntry> entries = readBoard(reply, kind, kMaxRows);
     engine::World& world = object().world();
@@ -124,6 +156,7 @@ void LeaderBoard::fillBoard(BoardKind kind, const std::string& reply) {
         fillRow(row, kind, rank, entry);
     }
     if (auto* rect = content->getComponent<engine::UIRect>()) rect->size.y = rowSpacing * static_cast<float>(rank);
+    showMarks(kind);
 }
 
 void LeaderBoard::fillRow(engine::Object& row, BoardKind kind, int rank, const BoardEntry& entry) {

@@ -1,7 +1,8 @@
 #pragma once
 // The leaderboard panel's two boards: after the connectivity gate both are fetched from the backend, each
 // reply replaces its board's rows (one per entry, from the row template, ranks 1 to 3 with their badges),
-// and the Quorzy board's top ten become the ticker's first ten lines.
+// and the Quorzy board's top ten become the ticker's first ten lines. Each board's verified entries are
+// fetched beside it, and the rows of those entries show the verified mark.
 //
 // Rows are read by child index: 0 the badge image, whose first child is the rank text; 2 the name; 5 the
 // score; 6 the user name (Quorzy board). Children 1, 3 and 4 are decoration.
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -49,6 +51,8 @@ public:
 
     // Replaces a board's rows from a reply's text.
     void fillBoard(BoardKind kind, const std::string& reply);
+    // Takes a board's verified entries from a reply in the board's shape, and marks their rows.
+    void markVerified(BoardKind kind, const std::string& reply);
     // A refresh has started and nothing has come of it yet.
     bool awaitingAnswer() const { return awaiting_; }
 
@@ -56,9 +60,13 @@ private:
     void say(const std::string& line);
     void fillRow(engine::Object& row, BoardKind kind, int rank, const BoardEntry& entry);
     const std::string& badgeFor(int rank) const;
+    // Shows the verified mark on the board's rows whose name and score are among its verified entries.
+    void showMarks(BoardKind kind);
+    engine::Object* content(BoardKind kind) const { return kind == BoardKind::Quorzy ? QuorzyContent : MegaContent; }
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool awaiting_ = false;
+    std::set<std::string> verifiedQuorzy_, verifiedMega_; // name and score of each verified entry
 };
 
 } // namespace quorzy

@@ -31,4 +31,8 @@ Endpoints endpointsFor(std::string_view serverURL) {
             url("/api/game/forget-password")};
 }
 
+std::string runRecordsURL(std::string_view serverURL, std::string_view board) {
+    return joinUrl(serverURL, "/api/run-records/" + std::string(board));
+}
+
 } // namespace quorzy::net

@@ -7,6 +7,10 @@
 
 namespace quorzy::net {
 
+// The boards as the run record endpoints name them.
+inline constexpr std::string_view kMegaBoard = "mega";
+inline constexpr std::string_view kQuorzyBoard = "quorzy";
+
 struct Endpoints {
     std::string loginURL, AuthURL, UpdateDataURL, GetVersionURL, NFT_URL, HighScore_URL, updateScore_URL,
         HighScoreQuorzy_URL, updateScoreQuorzy_URL, DeleteAcc_URL, LogoutAcc_URL, AllSessionLogoutAcc_URL, Register_URL,
@@ -14,5 +18,8 @@ struct Endpoints {
 };
 
 Endpoints endpointsFor(std::string_view serverURL);
+
+// Where run records of a board ("mega" or "quorzy") are uploaded.
+std::string runRecordsURL(std::string_view serverURL, std::string_view board);
 
 } // namespace quorzy::net

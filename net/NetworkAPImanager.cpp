@@ -17,6 +17,9 @@ namespace {
 
 using Panel = MainMenuAccess::Panel;
 
+// The query that asks a board for its verified entries only.
+constexpr const char* kVerifiedOnly = "?verified=1";
+
 void setPanel(Panel panel, bool active) {
     if (MainMenuAccess::instance) MainMenuAccess::instance->setPanelActive(panel, active);
 }
@@ -237,6 +240,29 @@ void NetworkAPImanager::getLeaderboard(std::string url, TextCallback OnDone, Cal
 
 void NetworkAPImanager::GetLeaderboard(TextCallback OnDone, Callback OnError) {
     getLeaderboard(urls().HighScore_URL, std::move(OnDone), std::move(OnError));
+}
+
+void NetworkAPImanager::GetVerifiedLeaderboard(TextCallback OnDone, Callback OnError) {
+    getLeaderboard(urls().HighScore_URL + kVerifiedOnly, std::move(OnDone), std::move(OnError));
+}
+
+void NetworkAPImanager::GetVerifiedLeaderboardQuorzy(TextCallback OnDone, Callback OnError) {
+    getLeaderboard(urls().HighScoreQuorzy_URL + kVerifiedOnly, std::move(OnDone), std::move(OnError));
+}
+
+void NetworkAPImanager::UploadRunRecord(std::string board, std::string record, Callback OnDone, Callback OnError) {
+    const std::string what = "Run record for the " + board + " board";
+    WebRequest::postBytes(
+        *this, net::runRecordsURL(serverURL, board), savedToken(), std::move(record), "application/octet-stream",
+        [this, what, OnDone](const std::string&) {
+            say(what + " uploaded");
+            call(OnDone);
+        },
+        [this, what, OnError](const std::string& error, RequestOutcome) {
+            const ReplyValue msg = ReplyValue::read(error)["msg"];
+            say(what + " not uploaded: " + (msg.text().empty() ? error : msg.text()));
+            call(OnError);
+        });
 }
 
 void NetworkAPImanager::GetLeaderboardQuorzy(TextCallback OnDone, Callback OnError) {

@@ -54,6 +54,13 @@ public:
     void UpdateData(std::string Name, int Value);
     void GetVersionAPI(TextCallback OnDone, Callback OnError);
 
+    // The boards' verified entries only, in the same reply shape as the two reads above.
+    void GetVerifiedLeaderboard(TextCallback OnDone, Callback OnError);
+    void GetVerifiedLeaderboardQuorzy(TextCallback OnDone, Callback OnError);
+    // Uploads the run record of an attempt whose score was posted to `board` ("mega" or "quorzy"), with
+    // the saved token, for the backend to verify. Either outcome is a log line; OnError may be empty.
+    void UploadRunRecord(std::string board, std::string record, Callback OnDone, Callback OnError);
+
 private:
     void send(std::string url, RequestMethod method, std::optional<RequestData> body, std::string token,
               OnText onSuccess, OnFail onFail);

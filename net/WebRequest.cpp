@@ -9,14 +9,13 @@ namespace {
 
 constexpr const char* kNoNetwork = "Internet not connected";
 
-engine::Sequence ToSendWebRequest(engine::WebClient& web, std::optional<RequestData> data, std::string url,
-                                  std::string token, RequestMethod method, EncodeMethod encode, OnText onSuccess,
-                                  OnFail onFail) {
+// `built` is empty when the request could not be made; it is then not sent, and no callback runs.
+engine::Sequence ToSendWebRequest(engine::WebClient& web, std::string url, std::optional<engine::HttpRequest> built,
+                                  OnText onSuccess, OnFail onFail) {
     if (!web.networkReachable(url)) {
         if (onFail) onFail(kNoNetwork, RequestOutcome::ConnectionError);
         co_return;
     }
-    std::optional<engine::HttpRequest> built = buildRequest(data, std::move(url), token, method, encode);
     if (!built) co_return;
     engine::PlatformRequest request(web, std::move(*built));
     co_await engine::until([&request] { return request.done(); });
@@ -56,8 +55,8 @@ engine::Sequence ToSendTextureWebRequest(engine::WebClient& web, std::string url
 WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, std::string token,
                        RequestMethod method, EncodeMethod encode, OnText onSuccess, OnFail onFail)
     : sequence(
-          host.startSequence(ToSendWebRequest(host.engine().web(), std::move(data), std::move(url), std::move(token),
-                                              method, encode, std::move(onSuccess), std::move(onFail)))) {}
+          host.startSequence(ToSendWebRequest(host.engine().web(), url, buildRequest(data, url, token, method, encode),
+                                              std::move(onSuccess), std::move(onFail)))) {}
 
 WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data, std::string url, RequestMethod method,
                        EncodeMethod encode, OnText onSuccess, OnFail onFail)
@@ -67,6 +66,20 @@ WebRequest::WebRequest(engine::Component& host, std::optional<RequestData> data,
 WebRequest::WebRequest(engine::Component& host, std::string url, OnImage onSuccess, OnFail onFail)
     : sequence(host.startSequence(
           ToSendTextureWebRequest(host.engine().web(), std::move(url), std::move(onSuccess), std::move(onFail)))) {}
+
+WebRequest::WebRequest(engine::SequenceHandle started) : sequence(std::move(started)) {}
+
+WebRequest WebRequest::postBytes(engine::Component& host, std::string url, const std::string& token, std::string bytes,
+                                 std::string contentType, OnText onSuccess, OnFail onFail) {
+    engine::HttpRequest post;
+    post.method = "POST";
+    post.url = url;
+    post.body = std::move(bytes);
+    post.contentType = std::move(contentType);
+    if (!token.empty()) post.headers.emplace_back("x-auth-token", token);
+    return WebRequest(host.startSequence(ToSendWebRequest(host.engine().web(), std::move(url), std::move(post),
+                                                          std::move(onSuccess), std::move(onFail))));
+}
 
 void WebRequest::Stop(engine::Component& /*host: the sequence knows its runner*/) { sequence.stop(); }
 

@@ -46,9 +46,15 @@ public:
                EncodeMethod encode, OnText onSuccess, OnFail onFail);
     // Downloads an image.
     WebRequest(engine::Component& host, std::string url, OnImage onSuccess, OnFail onFail);
+    // POSTs `bytes` as they are, labelled `contentType`, with "x-auth-token" when `token` is not empty.
+    static WebRequest postBytes(engine::Component& host, std::string url, const std::string& token, std::string bytes,
+                                std::string contentType, OnText onSuccess, OnFail onFail);
 
     // Stops the request's sequence (started on `host`); none of its callbacks is called afterwards.
     void Stop(engine::Component& host);
+
+private:
+    explicit WebRequest(engine::SequenceHandle started);
 };
 
 // The platform request for `data` sent to `url` by `method` and `encode`, with "x-auth-token" when

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace quorzy::replay {
 
@@ -63,6 +64,13 @@ void RunRecorder::runFrame(const engine::InputFrame& input, double frameSeconds)
     const bool dead = ZerazuScript::instance && ZerazuScript::instance->Death;
     if (dead && !wasDead_) record_->outcome.deathFrame = stream_->frames() - 1;
     wasDead_ = dead;
+    if (snapshots_.empty()) return;
+    captureOutcome();
+    for (Sink& taken : std::exchange(snapshots_, {})) taken(*record_);
+}
+
+void RunRecorder::snapshotAfterFrame(Sink taken) {
+    if (record_) snapshots_.push_back(std::move(taken));
 }
 
 void RunRecorder::finish() {
@@ -71,6 +79,9 @@ void RunRecorder::finish() {
     RunRecord done = std::move(*record_);
     record_.reset();
     stream_.reset();
+    // Asked for in the frame that ended the attempt: the whole record is what it stands at.
+    for (Sink& taken : std::exchange(snapshots_, {}))
+        if (started_) taken(done);
     if (started_) sink_(std::move(done));
 }
 

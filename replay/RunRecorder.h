@@ -39,6 +39,9 @@ public:
     void runFrame(const engine::InputFrame& input, double frameSeconds);
     // Ends the attempt in play, if any, as it stands.
     void finish();
+    // Hands `taken` a copy of the attempt in play as it stands at the end of the frame being run (or of
+    // the next one, between frames), which replays to that frame; nothing when no attempt is in play.
+    void snapshotAfterFrame(Sink taken);
     bool recording() const { return record_.has_value(); }
 
     void sceneLeaving() override;
@@ -57,6 +60,7 @@ private:
     bool wasDead_ = false;
     bool started_ = false;        // the run was in play in some frame
     bool outcomeCurrent_ = false; // taken as the level was left, after the last frame
+    std::vector<Sink> snapshots_; // asked for during the frame being run
 };
 
 } // namespace quorzy::replay

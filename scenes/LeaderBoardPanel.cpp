@@ -58,6 +58,9 @@ engine::Template boardRow(float width) {
         makeText(world, row, "UserName",
                  {{0, 0.5f}, {62 + nameWidth, 0}, {width - nameWidth - scoreWidth - 86, 24}, {0, 0.5f}}, "", 14, kQuiet,
                  Align::Left);
+        // Shown by the leaderboard on the rows of verified runs only.
+        makeImage(world, row, "VerifiedMark", {{1, 0.5f}, {-(scoreWidth + 20), 0}, {24, 24}, {1, 0.5f}}, "ui/verified")
+            .setActive(false);
         return row;
     };
 }

@@ -5,6 +5,7 @@
 #include "server/backend/PgStorage.h"
 #include "server/backend/RedisBoards.h"
 #include "server/backend/RequestLog.h"
+#include "server/backend/RunRecordSummary.h"
 #include "server/backend/SmtpMailSink.h"
 #include "server/backend/SqliteStorage.h"
 
@@ -52,12 +53,29 @@ std::string mailDescription(const Config& config) {
 HttpServer::Limits httpLimits(const Config& config) {
     return {kMaxHeaderBytes,
             kMaxBodyBytes,
+            kMaxRunRecordBytes,
             std::chrono::seconds(config.ioTimeoutSeconds),
             std::chrono::seconds(config.keepAliveSeconds),
             config.keepAliveRequests,
             config.maxConnections,
             config.workerThreads,
             config.hashThreads};
+}
+
+// "quorzy" beside this server's own binary, as installed (PREFIX/bin holds both).
+std::filesystem::path gameBinary(const Config& config) {
+    if (!config.gameBinary.empty()) return config.gameBinary;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path("quorzy") : self.parent_path() / "quorzy");
+}
+
+RecordVerifier::Settings verifierSettings(const Config& config) {
+    return {gameBinary(config),
+            config.dataDir / "verifying",
+            config.verifyWorkers,
+            static_cast<std::size_t>(config.verifyQueue),
+            {.cpuSeconds = config.verifyCpuSeconds, .wallTime = std::chrono::seconds(config.verifyWallSeconds)}};
 }
 
 } // namespace
@@ -103,6 +121,7 @@ Result<Done> BackendServer::open() {
                          config_.listenHost, config_.listenPort, httpLimits(config_),
                          {[this](const HttpRequest& request) { return router_->isSlow(request); },
                           [this](const HttpRequest& request) { return router_->handle(request); },
+                          [this](std::string_view path) { return router_->bodyLimit(path); },
                           [this](int status, std::string_view path) { return router_->refusal(status, path); }}));
     http_ = std::move(*http);
     const std::string publicUrl = config_.publicUrl.empty()
@@ -121,12 +140,17 @@ Result<Done> BackendServer::open() {
     }
     boards_ =
         std::make_unique<BoardReplies>(*boardSource_, clock_, config_.databaseUrl.empty() ? 0 : kSharedBoardMaxAgeMs);
+    if (auto verifier = RecordVerifier::start(verifierSettings(config_), *storage_); verifier)
+        verifier_ = std::move(*verifier);
+    else
+        logLine("run records will not be verified: " + verifier.error().message);
     std::vector<Route> routes;
     for (auto group :
          {accountRoutes(*accounts_, *boards_), passwordResetRoutes(*accounts_),
-          gameRoutes(*accounts_, *storage_, *boards_, clock_), serviceRoutes(*storage_, config_.latestVersion)})
+          gameRoutes(*accounts_, *storage_, *boards_, clock_), runRecordRoutes(*accounts_, *storage_, verifier_.get()),
+          serviceRoutes(*storage_, config_.latestVersion)})
         for (Route& route : group) routes.push_back(std::move(route));
-    router_ = std::make_unique<Router>(std::move(routes));
+    router_ = std::make_unique<Router>(std::move(routes), kMaxBodyBytes);
     return Done{};
 }
 
@@ -135,7 +159,10 @@ Result<Done> BackendServer::serve() {
             std::to_string(config_.workerThreads) + " connection threads and " + std::to_string(config_.hashThreads) +
             " hash threads; data in " + config_.dataDir.string() + "; Argon2id " +
             std::to_string(config_.argon2Passes) + " passes, " + std::to_string(config_.argon2MemoryKiB) + " KiB; " +
-            mailDescription(config_) + "; latest version " + config_.latestVersion);
+            mailDescription(config_) + "; latest version " + config_.latestVersion + "; " +
+            (verifier_ ? "run records of build " + verifier_->build() + " verified by " +
+                             std::to_string(config_.verifyWorkers) + " workers"
+                       : std::string("run records not verified")));
     http_->run();
     background_->waitIdle();
     mail_->flush();
@@ -148,6 +175,10 @@ void BackendServer::stop() { http_->stop(); }
 bool BackendServer::running() const { return http_->running(); }
 
 int BackendServer::port() const { return http_->port(); }
+
+void BackendServer::flushVerification() {
+    if (verifier_) verifier_->waitIdle();
+}
 
 void BackendServer::flushMail() {
     background_->waitIdle();

@@ -10,6 +10,7 @@
 #include "server/backend/LoginBackoff.h"
 #include "server/backend/MailQueue.h"
 #include "server/backend/PasswordHasher.h"
+#include "server/backend/RecordVerifier.h"
 #include "server/backend/Router.h"
 #include "server/backend/Storage.h"
 #include "server/backend/WorkerPool.h"
@@ -36,6 +37,8 @@ public:
 
     // Waits until every mail handed over so far has reached the mail sink.
     void flushMail();
+    // Waits until every run record accepted so far has been re-simulated.
+    void flushVerification();
 
 private:
     BackendServer(Config config, Clock clock);
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<BoardSource> boardSource_;
     std::unique_ptr<BoardReplies> boards_;
     std::unique_ptr<Router> router_;
+    std::unique_ptr<RecordVerifier> verifier_; // null when the game binary cannot verify records
     // Declared late so they go first: their threads use everything above.
     std::unique_ptr<WorkerPool> background_; // issues reset links after the reply
     std::unique_ptr<HttpServer> http_;

@@ -18,6 +18,13 @@ nlohmann::json boardRow(const BoardEndpoints& endpoints, const BoardEntry& entry
 
 } // namespace
 
+std::string boardReplyBody(Board board, const std::vector<BoardEntry>& entries) {
+    const BoardEndpoints& endpoints = boardEndpoints(board);
+    nlohmann::json rows = nlohmann::json::array();
+    for (const BoardEntry& entry : entries) rows.push_back(boardRow(endpoints, entry));
+    return rows.dump();
+}
+
 BoardReplies::BoardReplies(BoardSource& source, Clock clock, std::int64_t maxAgeMs)
     : source_(source), clock_(std::move(clock)), maxAgeMs_(maxAgeMs) {}
 
@@ -35,9 +42,8 @@ ApiResult<Reply> BoardReplies::read(Board board) {
     const std::int64_t builtAtMs = clock_();
     auto entries = source_.top(board, endpoints.size);
     if (!entries) return internalError(entries.error());
-    nlohmann::json rows = nlohmann::json::array();
-    for (const BoardEntry& entry : *entries) rows.push_back(boardRow(endpoints, entry));
-    auto built = std::make_shared<const Built>(Built{std::move(*entries), rows.dump(), builtAtMs});
+    std::string body = boardReplyBody(board, *entries);
+    auto built = std::make_shared<const Built>(Built{std::move(*entries), std::move(body), builtAtMs});
     std::lock_guard lock(s.mutex);
     if (s.generation == generation) s.built = built;
     return Reply{200, built->body, "application/json", {}};

@@ -15,6 +15,9 @@
 
 namespace quorzy::backend {
 
+// A board's reply body: its entries as the game reads them, best first.
+std::string boardReplyBody(Board board, const std::vector<BoardEntry>& entries);
+
 class BoardReplies {
 public:
     // maxAgeMs 0: a reply is kept until a change made here invalidates it.

@@ -151,6 +151,20 @@ const std::vector<ConfigKey>& keyTable() {
                        &Config::ioTimeoutSeconds, 1, 300),
         numberKey<int>("keep-alive-seconds", "idle time before a kept-alive connection is closed (default 2)",
                        &Config::keepAliveSeconds, 0, 300),
+        {"game-binary", "the game binary that re-simulates uploaded run records (default: quorzy beside this binary)",
+         false,
+         [](Config& config, std::string_view text) -> Result<Done> {
+             config.gameBinary = std::filesystem::path(std::string(text));
+             return Done{};
+         }},
+        numberKey<int>("verify-workers", "run records re-simulated at once (default 4)", &Config::verifyWorkers, 1,
+                       256),
+        numberKey<int>("verify-queue", "run records waiting for a worker; more get 503 (default 64)",
+                       &Config::verifyQueue, 1, 100'000),
+        numberKey<int>("verify-cpu-seconds", "CPU time one re-simulation may take (default 5)",
+                       &Config::verifyCpuSeconds, 1, 3600),
+        numberKey<int>("verify-wall-seconds", "wall-clock time one re-simulation may take (default 15)",
+                       &Config::verifyWallSeconds, 1, 3600),
         numberKey<int>("keep-alive-requests", "requests per kept-alive connection (default 100)",
                        &Config::keepAliveRequests, 1, 1'000'000),
     };

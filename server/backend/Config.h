@@ -54,6 +54,14 @@ struct Config {
     int keepAliveSeconds = 2;
     int keepAliveRequests = 100;
 
+    // Uploaded run records are re-simulated by the game binary, headless, one confined process per record.
+    // Empty gameBinary: "quorzy" beside this server's own binary, as the installed layout has it.
+    std::filesystem::path gameBinary;
+    int verifyWorkers = 4;      // records re-simulated at once
+    int verifyQueue = 64;       // records waiting beyond those; more get 503
+    int verifyCpuSeconds = 5;   // CPU time one re-simulation may take (a 5-minute run needs about 0.1 s)
+    int verifyWallSeconds = 15; // and wall-clock time, for a process that waits instead of computing
+
     FailureCounter::Policy accountBackoff{5, 1000, 60'000, 15 * 60'000};
     FailureCounter::Policy addressBackoff{20, 1000, 60'000, 15 * 60'000};
     FailureCounter::Policy registrationBackoff{5, 2000, 60'000, 15 * 60'000};

@@ -9,7 +9,13 @@ std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, BoardReplies
     std::vector<Route> routes;
     for (const BoardEndpoints& endpoints : kBoards) {
         routes.push_back({"GET", endpoints.readPath, FailureShape::Message,
-                          [&boards, endpoints](const HttpRequest&) { return boards.read(endpoints.board); }});
+                          [&boards, &storage, endpoints](const HttpRequest& request) -> ApiResult<Reply> {
+                              if (request.queryParam("verified") != "1") return boards.read(endpoints.board);
+                              // Read from the database, which stays the truth whatever holds the boards.
+                              auto entries = storage.topVerifiedScores(endpoints.board, endpoints.size);
+                              if (!entries) return internalError(entries.error());
+                              return Reply{200, boardReplyBody(endpoints.board, *entries), "application/json", {}};
+                          }});
         routes.push_back(
             {"POST", endpoints.updatePath, FailureShape::Msg,
              [&accounts, &storage, &boards, clock, endpoints](const HttpRequest& request) -> ApiResult<Reply> {

@@ -19,7 +19,7 @@ constexpr auto kDrainTime = std::chrono::milliseconds(500);
 } // namespace
 
 HttpConnection::HttpConnection(tcp::socket socket, HttpServer::Core& core)
-    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.bodyBytes + 4096), core_(core) {
+    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.largestBodyBytes + 4096), core_(core) {
     beast::error_code ignored;
     stream_.socket().set_option(tcp::no_delay(true), ignored);
     const tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
@@ -58,7 +58,8 @@ void HttpConnection::readHeader() {
     phase_ = Phase::Reading;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(core_.limits.headerBytes));
-    parser_->body_limit(core_.limits.bodyBytes);
+    // The route's own limit is known once the path is read; until then the largest any route takes.
+    parser_->body_limit(core_.limits.largestBodyBytes);
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
@@ -66,6 +67,9 @@ void HttpConnection::readHeader() {
 
 void HttpConnection::onHeader(beast::error_code error) {
     if (error) return onReadError(error);
+    bodyLimit_ = std::min(core_.handlers.bodyLimit(headerOnly().path), core_.limits.largestBodyBytes);
+    if (parser_->content_length() && *parser_->content_length() > bodyLimit_) return refuse(413);
+    parser_->body_limit(bodyLimit_);
     if (parser_->is_done()) return onRequest();
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_ = {http::status::continue_, 11};
@@ -120,7 +124,7 @@ void HttpConnection::onRequest() {
     keepAlive_ =
         message.keep_alive() && ++served_ < core_.limits.keepAliveRequests && core_.limits.keepAliveIdle.count() > 0;
     version_ = message.version();
-    auto body = decodedBody(request.header("Content-Encoding"), std::move(message.body()), core_.limits.bodyBytes);
+    auto body = decodedBody(request.header("Content-Encoding"), std::move(message.body()), bodyLimit_);
     if (!body) return refuse(body.error().status, std::move(request));
     request.body = std::move(*body);
     dispatch(std::move(request));

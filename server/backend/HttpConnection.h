@@ -70,6 +70,7 @@ private:
     bool keepAlive_ = false;
     bool stopping_ = false;
     std::size_t drained_ = 0;
+    std::size_t bodyLimit_ = 0; // of the request being read
     std::array<char, 16 * 1024> scratch_;
 };
 

@@ -20,7 +20,8 @@ class HttpServer {
 public:
     struct Limits {
         std::size_t headerBytes;            // request line and header fields together (431 beyond)
-        std::size_t bodyBytes;              // after any Content-Encoding is undone (413 beyond)
+        std::size_t bodyBytes;              // after any Content-Encoding is undone (413 beyond), at most
+        std::size_t largestBodyBytes;       // bodyBytes as the routes set it: none takes more than this
         std::chrono::seconds requestTime;   // a request must arrive whole in this time, and its reply leave
         std::chrono::seconds keepAliveIdle; // wait for the next request on a kept-alive connection; 0 closes
         int keepAliveRequests;
@@ -33,6 +34,8 @@ public:
         // True for a request that must not hold up the connection threads.
         std::function<bool(const HttpRequest&)> isSlow;
         std::function<Reply(const HttpRequest&)> handle;
+        // The body limit of the route at this path.
+        std::function<std::size_t(std::string_view path)> bodyLimit;
         // The failure reply for a request the HTTP layer refuses by itself (path may be empty).
         std::function<Reply(int status, std::string_view path)> refusal;
     };

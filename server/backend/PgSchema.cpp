@@ -58,6 +58,15 @@ CREATE TABLE proven_keys (
 );
 CREATE INDEX proven_keys_by_until ON proven_keys(until_ms);
 )sql",
+    R"sql(
+CREATE TABLE verified_runs (
+    account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    board      SMALLINT NOT NULL,
+    score      BIGINT NOT NULL,
+    record     BYTEA NOT NULL,
+    PRIMARY KEY (account_id, board)
+);
+)sql",
 };
 
 // Any constant of our own: it names the migration lock among the database's advisory locks.

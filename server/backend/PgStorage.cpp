@@ -41,6 +41,19 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
      "SELECT s.account_id, a.username, s.best, s.reached_at_ms FROM scores s JOIN accounts a ON a.id = s.account_id "
      "WHERE s.board = $1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id "
      "LIMIT CASE WHEN $2::bigint < 0 THEN NULL ELSE $2::bigint END"},
+    {"best_score", "SELECT best FROM scores WHERE account_id = $1 AND board = $2"},
+    {"store_verified_run",
+     "INSERT INTO verified_runs (account_id, board, score, record) "
+     "SELECT $1, $2, $3, decode($4, 'hex') FROM scores WHERE account_id = $1 AND board = $2 AND best = $3 "
+     "ON CONFLICT (account_id, board) DO UPDATE SET score = excluded.score, record = excluded.record"},
+    {"top_verified_scores",
+     "SELECT s.account_id, a.username, s.best, s.reached_at_ms FROM scores s JOIN accounts a ON a.id = s.account_id "
+     "JOIN verified_runs v ON v.account_id = s.account_id AND v.board = s.board AND v.score = s.best "
+     "WHERE s.board = $1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id "
+     "LIMIT CASE WHEN $2::bigint < 0 THEN NULL ELSE $2::bigint END"},
+    {"verified_run", "SELECT encode(v.record, 'hex') FROM verified_runs v JOIN accounts a ON a.id = v.account_id "
+                     "JOIN scores s ON s.account_id = v.account_id AND s.board = v.board AND s.best = v.score "
+                     "WHERE lower(a.username) = lower($1) AND v.board = $2"},
     {"recent_reset_link", "SELECT 1 FROM reset_links WHERE account_id = $1 AND created_at_ms > $2"},
     {"drop_reset_links", "DELETE FROM reset_links WHERE account_id = $1"},
     {"insert_reset_link",
@@ -92,6 +105,38 @@ template <class... Args> Result<bool> changesRows(PgPool& pool, const char* name
         pqxx::nontransaction tx(c);
         return tx.exec_prepared(name, args...).affected_rows() > 0;
     });
+}
+
+Result<std::vector<BoardEntry>> boardEntries(PgPool& pool, const char* statement, Board board, int limit) {
+    return pool.run<std::vector<BoardEntry>>([&](pqxx::connection& c) -> Result<std::vector<BoardEntry>> {
+        pqxx::nontransaction tx(c);
+        std::vector<BoardEntry> entries;
+        for (const Row& row : tx.exec_prepared(statement, boardNumber(board), limit))
+            entries.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
+                               row[3].as<std::int64_t>()});
+        return entries;
+    });
+}
+
+std::string hexText(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+// The inverse of hexText, for what PostgreSQL's encode(..., 'hex') gives back.
+std::string fromHex(std::string_view hex) {
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string bytes(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+    return bytes;
 }
 
 Result<Done> done(const Result<bool>& ran) {
@@ -211,13 +256,35 @@ Result<bool> PgStorage::raiseScore(std::int64_t accountId, Board board, std::int
 }
 
 Result<std::vector<BoardEntry>> PgStorage::topScores(Board board, int limit) {
-    return pool_.run<std::vector<BoardEntry>>([&](pqxx::connection& c) -> Result<std::vector<BoardEntry>> {
+    return boardEntries(pool_, "top_scores", board, limit);
+}
+
+Result<std::optional<std::int64_t>> PgStorage::bestScore(std::int64_t accountId, Board board) {
+    return pool_.run<std::optional<std::int64_t>>([&](pqxx::connection& c) -> Result<std::optional<std::int64_t>> {
         pqxx::nontransaction tx(c);
-        std::vector<BoardEntry> entries;
-        for (const Row& row : tx.exec_prepared("top_scores", boardNumber(board), limit))
-            entries.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::int64_t>(),
-                               row[3].as<std::int64_t>()});
-        return entries;
+        const pqxx::result rows = tx.exec_prepared("best_score", accountId, boardNumber(board));
+        if (rows.empty()) return std::optional<std::int64_t>{};
+        return std::optional<std::int64_t>{rows[0][0].as<std::int64_t>()};
+    });
+}
+
+Result<bool> PgStorage::storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
+                                         std::string_view record) {
+    // libpq parameters are C strings: the bytes travel as hex and become BYTEA in the statement.
+    return changesRows(pool_, "store_verified_run", accountId, boardNumber(board), score, hexText(record));
+}
+
+Result<std::vector<BoardEntry>> PgStorage::topVerifiedScores(Board board, int limit) {
+    return boardEntries(pool_, "top_verified_scores", board, limit);
+}
+
+Result<std::optional<std::string>> PgStorage::verifiedRun(Board board, std::string_view username) {
+    if (holdsNul(username)) return std::optional<std::string>{};
+    return pool_.run<std::optional<std::string>>([&](pqxx::connection& c) -> Result<std::optional<std::string>> {
+        pqxx::nontransaction tx(c);
+        const pqxx::result rows = tx.exec_prepared("verified_run", std::string(username), boardNumber(board));
+        if (rows.empty()) return std::optional<std::string>{};
+        return std::optional<std::string>{fromHex(rows[0][0].as<std::string>())};
     });
 }
 

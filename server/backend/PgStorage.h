@@ -31,6 +31,11 @@ public:
     Result<Done> endAllSessions(std::int64_t accountId) override;
     Result<bool> raiseScore(std::int64_t accountId, Board board, std::int64_t score, std::int64_t nowMs) override;
     Result<std::vector<BoardEntry>> topScores(Board board, int limit) override;
+    Result<std::optional<std::int64_t>> bestScore(std::int64_t accountId, Board board) override;
+    Result<bool> storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
+                                  std::string_view record) override;
+    Result<std::vector<BoardEntry>> topVerifiedScores(Board board, int limit) override;
+    Result<std::optional<std::string>> verifiedRun(Board board, std::string_view username) override;
     Result<bool> storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,
                                 std::int64_t expiresAtMs, std::int64_t minIntervalMs) override;
     Result<bool> resetLinkValid(std::string_view tokenHash, std::int64_t nowMs) override;

@@ -1,5 +1,6 @@
 #pragma once
-// One endpoint: method, path, the failure shape the game reads there, the handler and whether it is slow.
+// One endpoint: method, path, the failure shape the game reads there, the handler, whether it is slow and
+// how large a body it takes. A path ending in "/*" takes any one segment in its place (a user name).
 
 #include "server/backend/Clock.h"
 #include "server/backend/HttpReply.h"
@@ -27,6 +28,7 @@ struct Route {
     FailureShape failureShape;
     RouteHandler handler;
     Speed speed = Speed::Quick;
+    std::size_t maxBodyBytes = 0; // 0: the server's limit for every request
 };
 
 // The session token the game sends; empty when the header is missing.
@@ -42,5 +44,8 @@ std::vector<Route> accountRoutes(Accounts& accounts, BoardReplies& boards);
 std::vector<Route> passwordResetRoutes(Accounts& accounts);
 std::vector<Route> gameRoutes(Accounts& accounts, Storage& storage, BoardReplies& boards, Clock clock);
 std::vector<Route> serviceRoutes(Storage& storage, std::string latestVersion);
+class RecordVerifier;
+// verifier may be null: this server then refuses uploads with 503.
+std::vector<Route> runRecordRoutes(Accounts& accounts, Storage& storage, RecordVerifier* verifier);
 
 } // namespace quorzy::backend

@@ -2,18 +2,19 @@
 
 #include "server/backend/Log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace quorzy::backend {
 
 namespace {
 
-std::string statusText(int status) {
+std::string statusText(int status, std::size_t bodyLimit = 0) {
     switch (status) {
     case 400: return "The request is malformed";
     case 404: return "There is no such endpoint";
     case 405: return "This endpoint does not take this method";
-    case 413: return "The request body is larger than 64 KiB";
+    case 413: return "The request body is larger than " + std::to_string(bodyLimit / 1024) + " KiB";
     case 415: return "The request body's encoding is not supported; send it as is, or with gzip";
     case 431: return "The request's header fields are too large";
     case 503: return "The server is busy or stopping. Please try again in a moment.";
@@ -23,7 +24,7 @@ std::string statusText(int status) {
 
 } // namespace
 
-Router::Router(std::vector<Route> routes) {
+Router::Router(std::vector<Route> routes, std::size_t defaultBodyBytes) : defaultBodyBytes_(defaultBodyBytes) {
     for (Route& route : routes) byPath_[route.path].push_back(std::move(route));
 }
 
@@ -34,7 +35,12 @@ std::string Router::normalisedPath(std::string_view path) {
 }
 
 const std::vector<Route>* Router::routesFor(std::string_view path) const {
-    const auto it = byPath_.find(normalisedPath(path));
+    const std::string normal = normalisedPath(path);
+    auto it = byPath_.find(normal);
+    if (it == byPath_.end()) {
+        const auto slash = normal.rfind('/');
+        if (slash > 0 && slash + 1 < normal.size()) it = byPath_.find(normal.substr(0, slash) + "/*");
+    }
     return it == byPath_.end() ? nullptr : &it->second;
 }
 
@@ -51,6 +57,13 @@ const Route* Router::routeFor(const HttpRequest& request) const {
 bool Router::isSlow(const HttpRequest& request) const {
     const Route* route = routeFor(request);
     return route && route->speed == Speed::Slow;
+}
+
+std::size_t Router::bodyLimit(std::string_view path) const {
+    std::size_t limit = defaultBodyBytes_;
+    if (const std::vector<Route>* routes = routesFor(path))
+        for (const Route& route : *routes) limit = std::max(limit, route.maxBodyBytes);
+    return limit;
 }
 
 Reply Router::handle(const HttpRequest& request) const {
@@ -77,7 +90,7 @@ Reply Router::handle(const HttpRequest& request) const {
 Reply Router::refusal(int status, std::string_view path) const {
     const std::vector<Route>* routes = routesFor(path);
     const FailureShape shape = routes ? routes->front().failureShape : FailureShape::ErrorList;
-    ApiError error{status, statusText(status), {}, 0};
+    ApiError error{status, statusText(status, bodyLimit(path)), {}, 0};
     if (status == 503) error.retryAfterSeconds = 1;
     return failureReply(shape, error);
 }

@@ -13,11 +13,14 @@ namespace quorzy::backend {
 
 class Router {
 public:
-    explicit Router(std::vector<Route> routes);
+    // defaultBodyBytes: the body limit of the routes that set none.
+    Router(std::vector<Route> routes, std::size_t defaultBodyBytes);
 
     // Never throws: a handler that throws answers 500.
     Reply handle(const HttpRequest& request) const;
     bool isSlow(const HttpRequest& request) const;
+    // The largest body the routes at this path take.
+    std::size_t bodyLimit(std::string_view path) const;
     // The JSON failure for a request that the HTTP layer refused on its own (oversize body or header block,
     // malformed request, overload), in the shape of the endpoint that was asked for.
     Reply refusal(int status, std::string_view path) const;
@@ -29,6 +32,7 @@ private:
     const Route* routeFor(const HttpRequest& request) const;
 
     std::unordered_map<std::string, std::vector<Route>> byPath_;
+    std::size_t defaultBodyBytes_;
 };
 
 } // namespace quorzy::backend

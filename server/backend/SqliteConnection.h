@@ -29,6 +29,7 @@ public:
     // Parameters are numbered from 1, as in the SQL text.
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, std::string_view value);
+    Statement& bindBlob(int index, std::string_view bytes);
 
     // true: a row is ready to read; false: the statement has finished.
     Result<bool> step();
@@ -39,6 +40,7 @@ public:
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    std::string blob(int column) const;
 
 private:
     sqlite3_stmt* statement_;

@@ -57,6 +57,16 @@ CREATE TABLE proven_keys (
 );
 CREATE INDEX proven_keys_by_until ON proven_keys(until_ms);
 )sql",
+    // A verified run counts while its score is the account's best on the board; one per account and board.
+    R"sql(
+CREATE TABLE verified_runs (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    board      INTEGER NOT NULL,
+    score      INTEGER NOT NULL,
+    record     BLOB NOT NULL,
+    PRIMARY KEY (account_id, board)
+);
+)sql",
 };
 
 Result<int> storedVersion(SqliteConnection& connection) {

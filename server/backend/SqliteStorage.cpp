@@ -186,6 +186,18 @@ Result<bool> SqliteStorage::raiseScore(std::int64_t accountId, Board board, std:
     return statement->changes() > 0;
 }
 
+namespace {
+// Rows of account id, user name, best score and when it was reached.
+Result<std::vector<BoardEntry>> boardEntries(Statement& statement) {
+    std::vector<BoardEntry> entries;
+    while (true) {
+        QUORZY_TRY(row, statement.step());
+        if (!*row) return entries;
+        entries.push_back({statement.integer(0), statement.text(1), statement.integer(2), statement.integer(3)});
+    }
+}
+} // namespace
+
 Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit) {
     auto db = lease(Access::Read);
     QUORZY_TRY(statement,
@@ -193,12 +205,49 @@ Result<std::vector<BoardEntry>> SqliteStorage::topScores(Board board, int limit)
                            "FROM scores s JOIN accounts a ON a.id = s.account_id "
                            "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
     statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
-    std::vector<BoardEntry> entries;
-    while (true) {
-        QUORZY_TRY(row, statement->step());
-        if (!*row) return entries;
-        entries.push_back({statement->integer(0), statement->text(1), statement->integer(2), statement->integer(3)});
-    }
+    return boardEntries(*statement);
+}
+
+Result<std::optional<std::int64_t>> SqliteStorage::bestScore(std::int64_t accountId, Board board) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement, db->prepare("SELECT best FROM scores WHERE account_id = ?1 AND board = ?2"));
+    QUORZY_TRY(row, statement->bind(1, accountId).bind(2, boardNumber(board)).step());
+    if (!*row) return std::optional<std::int64_t>{};
+    return std::optional<std::int64_t>{statement->integer(0)};
+}
+
+Result<bool> SqliteStorage::storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
+                                             std::string_view record) {
+    auto db = lease(Access::Write);
+    QUORZY_TRY(statement,
+               db->prepare("INSERT INTO verified_runs (account_id, board, score, record) "
+                           "SELECT ?1, ?2, ?3, ?4 FROM scores WHERE account_id = ?1 AND board = ?2 AND best = ?3 "
+                           "ON CONFLICT (account_id, board) DO UPDATE SET score = excluded.score, "
+                           "record = excluded.record"));
+    QUORZY_TRY(ran, statement->bind(1, accountId).bind(2, boardNumber(board)).bind(3, score).bindBlob(4, record).run());
+    return statement->changes() > 0;
+}
+
+Result<std::vector<BoardEntry>> SqliteStorage::topVerifiedScores(Board board, int limit) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement,
+               db->prepare("SELECT s.account_id, a.username, s.best, s.reached_at_ms "
+                           "FROM scores s JOIN accounts a ON a.id = s.account_id "
+                           "JOIN verified_runs v ON v.account_id = s.account_id AND v.board = s.board "
+                           "AND v.score = s.best "
+                           "WHERE s.board = ?1 ORDER BY s.best DESC, s.reached_at_ms, s.account_id LIMIT ?2"));
+    statement->bind(1, boardNumber(board)).bind(2, static_cast<std::int64_t>(limit));
+    return boardEntries(*statement);
+}
+
+Result<std::optional<std::string>> SqliteStorage::verifiedRun(Board board, std::string_view username) {
+    auto db = lease(Access::Read);
+    QUORZY_TRY(statement, db->prepare("SELECT v.record FROM verified_runs v JOIN accounts a ON a.id = v.account_id "
+                                      "JOIN scores s ON s.account_id = v.account_id AND s.board = v.board "
+                                      "AND s.best = v.score WHERE a.username = ?1 AND v.board = ?2"));
+    QUORZY_TRY(row, statement->bind(1, username).bind(2, boardNumber(board)).step());
+    if (!*row) return std::optional<std::string>{};
+    return std::optional<std::string>{statement->blob(0)};
 }
 
 Result<bool> SqliteStorage::storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,

@@ -83,6 +83,17 @@ public:
     // Best scores first; equal scores in the order they were reached, then by account. limit < 0: all rows.
     virtual Result<std::vector<BoardEntry>> topScores(Board board, int limit) = 0;
 
+    // The account's best score on the board; nothing when it has none there.
+    virtual Result<std::optional<std::int64_t>> bestScore(std::int64_t accountId, Board board) = 0;
+    // Keeps `record`, a verified run that ended at `score`, as the account's one record on the board, when
+    // `score` is still the account's best there; false, storing nothing, when the best is another score.
+    virtual Result<bool> storeVerifiedRun(std::int64_t accountId, Board board, std::int64_t score,
+                                          std::string_view record) = 0;
+    // As topScores, but only the entries whose best score has a verified record.
+    virtual Result<std::vector<BoardEntry>> topVerifiedScores(Board board, int limit) = 0;
+    // The verified record behind the board entry of the account with this user name (any letter case).
+    virtual Result<std::optional<std::string>> verifiedRun(Board board, std::string_view username) = 0;
+
     // Stores a reset link for the account, replacing older ones; returns false (and stores nothing) when one
     // was issued less than minIntervalMs ago, so that the mailbox cannot be flooded.
     virtual Result<bool> storeResetLink(std::int64_t accountId, std::string_view tokenHash, std::int64_t nowMs,

@@ -1,6 +1,6 @@
 #pragma once
 // The real quorzy-backend binary as a child process of a test, on a free loopback port with its own data
-// folder.
+// folder, re-simulating run records with the real game binary.
 #include "engine/platform/WebClient.h"
 #include "tests/net/NetFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -14,22 +14,27 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace e2e_test {
 
 // The quorzy-backend binary serving a fresh data folder on 127.0.0.1; stopped at the end.
 class Backend {
 public:
-    explicit Backend(const std::filesystem::path& dir, const std::string& latestVersion = "1.8.5")
+    // `extraArgs` are more options of the server, such as its verification caps.
+    explicit Backend(const std::filesystem::path& dir, const std::string& latestVersion = "1.8.5",
+                     const std::vector<std::string>& extraArgs = {})
         : dataDir_(dir / "data"), logFile_(dir / "backend.log") {
         // A free port can be taken by another test before the server binds it; the server then exits and
         // the port may answer for someone else's server. Start again on another port until it is ours.
         for (int attempt = 0; attempt < 10 && pid_ <= 0; ++attempt) {
             port_ = testing_support::freeLoopbackPort();
-            pid_ =
-                testing_support::spawnProcess({QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_),
-                                               "--data-dir", dataDir_.string(), "--latest-version", latestVersion},
-                                              logFile_);
+            std::vector<std::string> args{
+                QUORZY_BACKEND_BINARY, "--listen",        "127.0.0.1:" + std::to_string(port_),
+                "--data-dir",          dataDir_.string(), "--latest-version",
+                latestVersion,         "--game-binary",   QUORZY_GAME_BINARY};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            pid_ = testing_support::spawnProcess(args, logFile_);
             if (pid_ > 0 && !waitUntilListening()) pid_ = 0;
         }
     }
@@ -40,6 +45,7 @@ public:
     }
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    int port() const { return port_; }
     std::filesystem::path mailDir() const { return dataDir_ / "mail"; }
 
     // Runs SQL on the server's database beside it, as an operator could.

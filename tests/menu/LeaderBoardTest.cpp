@@ -46,8 +46,9 @@ std::vector<Row> rowsOf(MenuFixture& m, const std::string& content) {
 // A logged-in player "mia" on the menu, the leaderboard opened once (which starts its refresh), the answers
 // in, and the panel shown again so it looks for the player's row among the new rows.
 std::unique_ptr<MenuFixture> openBoards(RecordingServer& server, const std::string& quorzy,
-                                        const std::string& mega = "[]") {
+                                        const std::string& mega = "[]", const std::string& verifiedQuorzy = "[]") {
     server.reply({200, "[]"});
+    server.replyAt(std::string(kQuorzyPath) + "?verified=1", {200, verifiedQuorzy});
     server.replyAt("/api/game/auth", {200, R"({"success":true})"});
     server.replyAt(kQuorzyPath, {200, quorzy});
     server.replyAt(kMegaPath, {200, mega});
@@ -174,6 +175,22 @@ TEST(LeaderBoard, TheMegaBoardKeepsTheTemplatesRankTextForTheTopThree) {
                                     {"ui/badge_green", "4", true, "p3", "97", ""},
                                     {"ui/badge_green", "5", true, "p4", "96", ""}};
     EXPECT_EQ(expected, rows);
+}
+
+TEST(LeaderBoard, RowsOfVerifiedEntriesShowTheMark) {
+    RecordingServer server;
+    // "bo" is verified at an older score only: the row's score is not the verified one.
+    auto m = openBoards(server, json{entry("cy", 1200), entry("bo", 900), entry("mia", 500)}.dump(), "[]",
+                        json{entry("cy", 1200), entry("bo", 800), entry("mia", 500)}.dump());
+    std::vector<std::string> marked;
+    for (const engine::Object* row : m->engine().world().find("QuorzyContent")->children())
+        if (row->children()[7]->activeSelf())
+            marked.push_back(row->children()[2]->getComponent<engine::UIText>()->text);
+    EXPECT_EQ((std::vector<std::string>{"cy", "mia"}), marked);
+    bool askedVerified = false;
+    for (const auto& seen : server.seen())
+        askedVerified = askedVerified || seen.target == std::string(kQuorzyPath) + "?verified=1";
+    EXPECT_TRUE(askedVerified);
 }
 
 TEST(LeaderBoard, TheTopTenReachTheTickerAndTheListScrollsToThePlayer) {

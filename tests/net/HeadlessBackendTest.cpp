@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using net_test::RecordingServer;
@@ -75,7 +77,46 @@ TEST(HeadlessBackend, RepliesOnTheirWayAtTheLastFrameAreInTheDumpAndRunsRepeatEx
     EXPECT_NE(log.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << "the stray bytes are replaced";
     EXPECT_GT(a.dump["time"].get<double>(), 1.7) << "the run went on until the replies were in";
     EXPECT_TRUE(a.dump.dump() == b.dump.dump()) << "two runs, two different dumps";
-    EXPECT_EQ(server.seen().size(), 6u) << "each run: peanuts, connectivity check, score";
+    EXPECT_EQ(server.seen().size(), 8u) << "each run: peanuts, connectivity check, score, its run record";
+}
+
+TEST(HeadlessBackend, TheRunRecordFollowsTheScorePostAndAFailedUploadIsOnlyLogged) {
+    const struct {
+        int status;
+        const char* body;
+        const char* logged;
+    } cases[] = {
+        {202, R"({"success":true,"msg":"Record queued"})", "Run record for the mega board uploaded"},
+        {503, R"("busy")", "Run record for the mega board not uploaded: \"busy\""},
+        {400, R"({"success":false,"msg":"The run record is damaged"})",
+         "Run record for the mega board not uploaded: The run record is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        RecordingServer server;
+        server.reply({200, R"({"success":true})"});
+        server.replyAt("/api/run-records/mega", {c.status, c.body});
+        TempDir dir;
+        const GameRun run = runGame(dir, megaRun(server, {"--seconds", "3"}), kFallScript);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto& log = run.dump["log"];
+        EXPECT_NE(std::find(log.begin(), log.end(), c.logged), log.end()) << log.dump();
+        std::vector<std::string> posts;
+        std::string record;
+        for (const auto& seen : server.seen()) {
+            if (seen.method != "POST") continue;
+            posts.push_back(seen.target);
+            if (seen.target == "/api/run-records/mega") {
+                record = seen.body;
+                EXPECT_EQ(seen.header("Content-Type"), "application/octet-stream");
+            }
+        }
+        EXPECT_EQ(posts,
+                  (std::vector<std::string>{"/api/update-data", "/api/update_highest_score", "/api/run-records/mega"}))
+            << "the record follows the score post";
+        EXPECT_EQ(record.substr(0, 4), "QZRR");
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "runs" / "run-000001.qzr")) << "and stays in the data folder";
+    }
 }
 
 TEST(HeadlessBackend, AReplyThatNeverComesFailsOnceTheTimeOutHasPassed) {

@@ -36,7 +36,8 @@ RecordingServer::RecordingServer() {
             std::vector<httplib::MultipartFormData> sections;
             for (const auto& [name, section] : request.files) sections.push_back(section);
             seen_.push_back({request.method, request.target, request.headers, request.body, sections});
-            const auto found = byPath_.find(request.path);
+            auto found = byPath_.find(request.target);
+            if (found == byPath_.end()) found = byPath_.find(request.path);
             canned = found == byPath_.end() ? default_ : found->second;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));

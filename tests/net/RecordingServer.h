@@ -43,6 +43,7 @@ public:
     std::string url(const std::string& suffix = "") const;
 
     void reply(CannedReply canned);
+    // A path with its query ("/a?b=1") answers only that query; a path alone answers any.
     void replyAt(const std::string& path, CannedReply canned);
     std::vector<SeenRequest> seen() const;
 

@@ -1,6 +1,8 @@
 // Both boards in Redis beside PostgreSQL: reads come from Redis, every raised score is written through, and
-// a Redis that loses its data is rebuilt from the database, which stays the truth.
+// a Redis that loses its data is rebuilt from the database, which stays the truth (and answers the boards'
+// verified reads).
 
+#include "server/backend/PgStorage.h"
 #include "tests/server/BackendTestServer.h"
 #include "tests/server/PostgresServer.h"
 #include "tests/server/RedisServer.h"
@@ -81,10 +83,25 @@ TEST_F(BackendRedis, ARedisThatLostItsDataIsRebuiltFromTheDatabase) {
     EXPECT_EQ(client.get(kQuorzyBoard).json, json::array({row("ann", 50)}))
         << "the score the database took while Redis was gone";
     ASSERT_EQ(redis_->command("FLUSHALL"), "OK");
+    {
+        // A verified run of the score, as a verifier keeps it; the verified read comes from the database.
+        auto storage = PgStorage::open(url_, 1);
+        ASSERT_TRUE(storage);
+        const auto account = (*storage)->accountByEmail("ann@example.com");
+        ASSERT_TRUE(account && *account);
+        ASSERT_TRUE(*(*storage)->storeVerifiedRun((**account).id, Board::Quorzy, 50, "record"));
+    }
+    EXPECT_EQ(client.get(std::string(kQuorzyBoard) + "?verified=1").json, json::array({row("ann", 50)}))
+        << "verified entries read while Redis is empty";
     backend->advanceClock(1000);
     EXPECT_EQ(client.get(kQuorzyBoard).json, json::array({row("ann", 50)})) << "rebuilt when the board is missing";
     auto fresh = instance();
     EXPECT_EQ(fresh->client().get(kQuorzyBoard).json, json::array({row("ann", 50)}));
+    const std::string bob = client.signUp("bob@example.com", "bob");
+    ASSERT_EQ(client.post("/api/update_highest_score_quorzy", json{{"highest_score_quorzy", 60}}, bob).status, 200);
+    EXPECT_EQ(client.get(kQuorzyBoard).json, json::array({row("bob", 60), row("ann", 50)}));
+    EXPECT_EQ(client.get(std::string(kQuorzyBoard) + "?verified=1").json, json::array({row("ann", 50)}))
+        << "bob's run is not verified";
 }
 
 TEST_F(BackendRedis, AScoreThatNeverReachedRedisIsMendedWithinAMinute) {

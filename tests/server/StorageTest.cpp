@@ -149,6 +149,41 @@ TEST_P(StorageTest, ScoresOnlyRiseAndRankByScoreThenWhoReachedItFirst) {
     EXPECT_EQ(top.reachedAtMs, 2);
 }
 
+TEST_P(StorageTest, AVerifiedRunCountsWhileItsScoreIsTheBestOneRecordPerAccountAndBoard) {
+    const std::int64_t ann = addAccount("ann@example.com", "ann");
+    const std::int64_t bob = addAccount("bob@example.com", "bob");
+    ASSERT_TRUE(*store_->raiseScore(ann, Board::Mega, 700, 1));
+    ASSERT_TRUE(*store_->raiseScore(bob, Board::Mega, 900, 2));
+    EXPECT_EQ(*store_->bestScore(ann, Board::Mega), 700);
+    EXPECT_FALSE(*store_->bestScore(ann, Board::Quorzy)) << "no entry on that board";
+    const std::string bytes("QZRR\0\x01\xff rest", 14); // records are bytes, NULs and all
+    EXPECT_FALSE(*store_->storeVerifiedRun(bob, Board::Mega, 800, bytes)) << "not bob's best score";
+    EXPECT_FALSE(*store_->storeVerifiedRun(ann, Board::Quorzy, 700, bytes)) << "no entry on that board";
+    EXPECT_TRUE(*store_->storeVerifiedRun(ann, Board::Mega, 700, "older"));
+    EXPECT_TRUE(*store_->storeVerifiedRun(ann, Board::Mega, 700, bytes)) << "replaces the account's record";
+    const auto verifiedNames = [&](Board board) {
+        std::vector<std::string> out;
+        const auto entries = store_->topVerifiedScores(board, 10);
+        EXPECT_TRUE(entries);
+        if (entries)
+            for (const BoardEntry& entry : *entries) out.push_back(entry.username);
+        return out;
+    };
+    EXPECT_EQ(verifiedNames(Board::Mega), (std::vector<std::string>{"ann"}));
+    EXPECT_EQ(*store_->verifiedRun(Board::Mega, "ANN"), bytes) << "user names in any letter case";
+    EXPECT_FALSE(*store_->verifiedRun(Board::Mega, "bob"));
+    EXPECT_FALSE(*store_->verifiedRun(Board::Quorzy, "ann"));
+    EXPECT_EQ(*open()->verifiedRun(Board::Mega, "ann"), bytes) << "another instance sees it";
+
+    ASSERT_TRUE(*store_->raiseScore(ann, Board::Mega, 1000, 3));
+    EXPECT_TRUE(verifiedNames(Board::Mega).empty()) << "a higher post clears the mark until its record verifies";
+    EXPECT_FALSE(*store_->verifiedRun(Board::Mega, "ann"));
+    EXPECT_TRUE(*store_->storeVerifiedRun(ann, Board::Mega, 1000, bytes));
+    EXPECT_EQ(verifiedNames(Board::Mega), (std::vector<std::string>{"ann"}));
+    ASSERT_TRUE(store_->deleteAccount(ann));
+    EXPECT_TRUE(verifiedNames(Board::Mega).empty());
+}
+
 TEST_P(StorageTest, DeletingAnAccountTakesItsSessionsScoresAndLinks) {
     const std::int64_t ann = addAccount("ann@example.com", "ann");
     ASSERT_TRUE(store_->startSession(ann, "s", 1, 100)->started);
