@@ -40,6 +40,7 @@ void merge(engine::InputFrame& into, engine::InputFrame scripted) {
     into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(),
                                scripted.clickedButtons.end());
     into.typed.insert(into.typed.end(), scripted.typed.begin(), scripted.typed.end());
+    if (scripted.focus) into.focus = scripted.focus;
 }
 } // namespace
 
@@ -126,6 +127,7 @@ int runWindow(const Options& options) {
         const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));
         last = now;
         if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
+        if (input.focus) focus = input.focus;
         if (focus && !player) engine.setFocus(focused = *focus);
         if (player) {
             // The recorded frame, its length and screen; only a close of the window is taken from the player.
@@ -139,7 +141,7 @@ int runWindow(const Options& options) {
             engine.screen().width = size.width;
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
-            recorder->runFrame(input, dt);
+            runGameFrame(engine, *recorder, input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);
         if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));

@@ -23,6 +23,12 @@ inline constexpr std::string_view kMusicToggle = "musictoggle";
 inline constexpr std::string_view kSoundToggle = "soundtoggle";
 inline constexpr std::string_view kBloomToggle = "bloomtoggle";
 inline constexpr std::string_view kMotionToggle = "motiontoggle";
+// Play for everyone: 1 = on, anything else (absent included) = off.
+inline constexpr std::string_view kHoldToRise = "holdtorise";
+inline constexpr std::string_view kAssistSpeed = "assistspeed";
+inline constexpr std::string_view kReducedMotion = "reducedmotion";
+inline constexpr std::string_view kFocusPause = "focuspause";
+inline constexpr std::string_view kLargerText = "largertext";
 // The backend's base URL, read at start-up when no --server-url is given.
 inline constexpr std::string_view kServerUrl = "serverURL";
 

@@ -5,7 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
 #include "menu/MainMenuScript.h"
+#include "menu/SettingLamp.h"
 #include "menu/ShopManager.h"
+#include "names/SavedKeys.h"
 #include "scenes/MenuPanelBuilders.h"
 #include "scenes/TextColors.h"
 
@@ -22,48 +24,85 @@ using Align = engine::DrawCommand::Align;
 constexpr const char* kPrivacyPolicyLink = "https://quorzy-mellox.example/privacy";
 constexpr const char* kTermsAndConditionLink = "https://quorzy-mellox.example/terms";
 constexpr engine::Vec2 kLampSize{44, 44};
-constexpr engine::Vec2 kToggleButton{150, 62};
+constexpr engine::Vec2 kToggleButton{120, 54};
+// Two columns of rows, centred this far left and right of the card's middle.
+constexpr float kColumnX[] = {-300, 300};
+constexpr float kFirstRowY = 120;
+constexpr float kRowSpacing = 70;
+constexpr int kRowsPerColumn = 5;
 
-struct SettingRow {
+// The four toggles the menu controller saves and lights itself.
+struct ToggleRow {
     const char* name; // object names start with it: "MusicOn", "MusicOnButton", "MusicOffButton"
     const char* label;
     engine::Object* MainMenuScript::*indicator;
     void (MainMenuScript::*handler)(int);
 };
 
-constexpr SettingRow kRows[] = {
+constexpr ToggleRow kToggles[] = {
     {"Music", "Music", &MainMenuScript::music, &MainMenuScript::MusicButton},
     {"Sound", "Sound", &MainMenuScript::sound, &MainMenuScript::SoundButton},
     {"Bloom", "Bloom", &MainMenuScript::bloom, &MainMenuScript::BloomButton},
     {"Motion", "Motion blur", &MainMenuScript::motion, &MainMenuScript::MotionButton},
 };
 
-void buildRow(engine::World& world, Object& card, MainMenuScript& menu, const SettingRow& row, float y) {
-    const std::string name = row.name;
-    makeText(world, card, name + "Label", {{0.5f, 0}, {-330, y}, {240, 50}, {0, 0.5f}}, row.label, 32, kCreamText,
+// The settings that make the game playable for more people; each lamp lights itself (SettingLamp).
+struct PlayRow {
+    const char* name;
+    const char* label;
+    std::string_view key;
+    int onValue; // what On saves; Off saves the other of 0 and 1
+};
+
+constexpr PlayRow kPlayRows[] = {
+    {"HoldToRise", "Hold to rise", keys::kHoldToRise, 1},
+    {"AssistSpeed", "Assist speed", keys::kAssistSpeed, 1},
+    {"ReducedMotion", "Reduced motion", keys::kReducedMotion, 1},
+    {"FocusPause", "Pause when away", keys::kFocusPause, 1},
+    {"LargerText", "Larger text", keys::kLargerText, 1},
+};
+
+// A row's label, lamp, and On and Off buttons, which save `onValue` and its opposite; returns the lit lamp.
+Object& buildRow(engine::World& world, Object& card, const std::string& name, const char* label, engine::Vec2 at,
+                 int onValue, std::function<void(int)> save) {
+    makeText(world, card, name + "Label", {{0.5f, 0}, {at.x - 270, at.y}, {230, 46}, {0, 0.5f}}, label, 28, kCreamText,
              Align::Left);
-    Object& lamp = makeImage(world, card, name + "Lamp", {{0.5f, 0}, {-40, y}, kLampSize}, "ui/lamp_off");
-    // The indicator the menu shows while the setting is on.
-    menu.*row.indicator = &makeImage(world, lamp, name + "On", {{0.5f, 0.5f}, {}, kLampSize}, "ui/lamp_on");
-    const auto handler = row.handler;
-    makeButton(world, card, name + "OnButton", {{0.5f, 0}, {100, y}, kToggleButton}, "On",
-               [&menu, handler] { (menu.*handler)(0); });
-    makeButton(world, card, name + "OffButton", {{0.5f, 0}, {265, y}, kToggleButton}, "Off",
-               [&menu, handler] { (menu.*handler)(1); });
+    Object& lamp = makeImage(world, card, name + "Lamp", {{0.5f, 0}, {at.x - 10, at.y}, kLampSize}, "ui/lamp_off");
+    Object& lit = makeImage(world, lamp, name + "On", {{0.5f, 0.5f}, {}, kLampSize}, "ui/lamp_on");
+    makeButton(world, card, name + "OnButton", {{0.5f, 0}, {at.x + 85, at.y}, kToggleButton}, "On",
+               [save, onValue] { save(onValue); });
+    makeButton(world, card, name + "OffButton", {{0.5f, 0}, {at.x + 215, at.y}, kToggleButton}, "Off",
+               [save, onValue] { save(1 - onValue); });
+    return lit;
+}
+
+engine::Vec2 rowPlace(int row) {
+    return {kColumnX[row / kRowsPerColumn], kFirstRowY + kRowSpacing * static_cast<float>(row % kRowsPerColumn)};
 }
 
 } // namespace
 
 void buildSettingsPanel(engine::World& world, Object& canvas, MainMenuScript& menu) {
-    Object& card = makePanel(world, canvas, menu, MenuPanelId::settingPanel, {820, 580}, "Settings");
-    float y = 135;
-    for (const SettingRow& row : kRows) {
-        buildRow(world, card, menu, row, y);
-        y += 80;
+    Object& card = makePanel(world, canvas, menu, MenuPanelId::settingPanel, {1200, 600}, "Settings");
+    int row = 0;
+    for (const ToggleRow& toggle : kToggles) {
+        const auto handler = toggle.handler;
+        // The indicator the menu shows while the setting is on.
+        menu.*toggle.indicator = &buildRow(world, card, toggle.name, toggle.label, rowPlace(row++), 0,
+                                           [&menu, handler](int value) { (menu.*handler)(value); });
     }
-    makeButton(world, card, "PolicyButton", {{0.3f, 1}, {0, -60}, {300, 68}}, "Privacy & terms",
+    for (const PlayRow& play : kPlayRows) {
+        const std::string_view key = play.key;
+        Object& lit = buildRow(world, card, play.name, play.label, rowPlace(row++), play.onValue,
+                               [&menu, key](int value) { menu.saveToggle(key, value); });
+        auto& lamp = lit.parent()->addComponent<SettingLamp>();
+        lamp.key = std::string(key);
+        lamp.onValue = play.onValue;
+        lamp.lit = &lit;
+    }
+    makeButton(world, card, "PolicyButton", {{0.3f, 1}, {0, -56}, {300, 68}}, "Privacy & terms",
                [&menu] { menu.setPanel(MenuPanelId::policyPanel, true); });
-    makeButton(world, card, "SettingsBackButton", {{0.7f, 1}, {0, -60}, {240, 68}}, "Back",
+    makeButton(world, card, "SettingsBackButton", {{0.7f, 1}, {0, -56}, {240, 68}}, "Back",
                [&menu] { menu.OnClick_CloseSettingBtn(); });
 }
 

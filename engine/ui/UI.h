@@ -83,6 +83,13 @@ public:
     bool shrinkToFit = true; // a smaller size when the text is wider than its rect; never drawn outside it
 };
 
+// Draws every UI text of the world `scale` times its size (the first active one counts); texts that
+// shrink to fit still stay inside their rects.
+class UITextScale : public Component {
+public:
+    float scale = 1;
+};
+
 // What takes keyboard focus: Tab and Shift+Tab move it through the shown, interactable selectables in
 // draw order; the focused one gets the frame's keys. Focus moved by the keyboard draws a ring.
 class UISelectable : public Component {

@@ -23,10 +23,13 @@ public:
     void stop(int) override {}
     bool playing(int) const override { return false; }
     void setVolume(int, float) override {}
+    void pauseAll(bool paused) override { paused_ = paused; }
     const std::vector<std::string>& played() const { return played_; }
+    bool paused() const { return paused_; }
 
 private:
     std::vector<std::string> played_;
+    bool paused_ = false;
 };
 
 class HeadlessEngine {
