@@ -9,8 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
 #include "engine/time/SteadyFrameTime.h"
 #include "engine/time/Time.h"
+#include "names/SavedKeys.h"
 #include "replay/RecordStore.h"
 #include "replay/RunPlayer.h"
 #include "scenes/SceneTable.h"
@@ -122,6 +124,7 @@ int runWindow(const Options& options) {
     for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done());
          ++i) {
         std::optional<bool> focus;
+        (*window)->setControllersEnabled(engine.prefs().getInt(keys::kControllerToggle) != 1);
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();
         const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));

@@ -29,6 +29,8 @@ inline constexpr std::string_view kAssistSpeed = "assistspeed";
 inline constexpr std::string_view kReducedMotion = "reducedmotion";
 inline constexpr std::string_view kFocusPause = "focuspause";
 inline constexpr std::string_view kLargerText = "largertext";
+// Game controllers: 1 = off, like the four toggles above; on when absent.
+inline constexpr std::string_view kControllerToggle = "controllertoggle";
 // The backend's base URL, read at start-up when no --server-url is given.
 inline constexpr std::string_view kServerUrl = "serverURL";
 

@@ -28,8 +28,8 @@ constexpr engine::Vec2 kToggleButton{120, 54};
 // Two columns of rows, centred this far left and right of the card's middle.
 constexpr float kColumnX[] = {-300, 300};
 constexpr float kFirstRowY = 120;
-constexpr float kRowSpacing = 70;
-constexpr int kRowsPerColumn = 5;
+constexpr float kRowSpacing = 64;
+constexpr int kRowsPerColumn = 6;
 
 // The four toggles the menu controller saves and lights itself.
 struct ToggleRow {
@@ -60,6 +60,7 @@ constexpr PlayRow kPlayRows[] = {
     {"ReducedMotion", "Reduced motion", keys::kReducedMotion, 1},
     {"FocusPause", "Pause when away", keys::kFocusPause, 1},
     {"LargerText", "Larger text", keys::kLargerText, 1},
+    {"Controllers", "Controllers", keys::kControllerToggle, 0},
 };
 
 // A row's label, lamp, and On and Off buttons, which save `onValue` and its opposite; returns the lit lamp.

@@ -56,6 +56,9 @@ struct InputFrame {
     std::string pasted;                                     // clipboard text pasted this frame, unchecked
     float wheel = 0;                                        // wheel notches this frame, up positive
     bool quitRequested = false;                             // the window was closed
+    // A controller's B: presses the back button (UIButton::cancel) of the panel shown. Only the menus
+    // have back buttons, so a run record, which leaves it out, replays the same.
+    bool backPressed = false;
     // The game gained (true) or lost (false) the foreground this frame: runners hand it to the engine
     // before the frame runs, and it is no part of a run record.
     std::optional<bool> focus;

@@ -302,6 +302,12 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         view->track(input, scale);
     }
 
+    if (input.frame().backPressed)
+        for (UISelectable* s : focusOrder(walk))
+            if (auto* button = dynamic_cast<UIButton*>(s); button && button->cancel) {
+                button->press();
+                break;
+            }
     if (input.keyDown(Key::Tab))
         moveFocus(walk, input.key(Key::Shift));
     else if (UISelectable* focused = focusedIn(walk))

@@ -46,6 +46,7 @@ void paste(InputFrame& frame) {
 } // namespace
 
 void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& frame, std::optional<bool>& focus) {
+    if (controllers.read(event, frame)) return;
     switch (event.type) {
     case SDL_QUIT: frame.quitRequested = true; break;
     case SDL_WINDOWEVENT:
@@ -120,6 +121,7 @@ void EventReader::finish(const Scale& scale, InputFrame& frame) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& b : kKeys)
         if (keys[b.code]) addOnce(frame.keysHeld, b.key);
+    controllers.finish(frame);
     for (const Finger& f : fingers_) {
         const bool reported =
             std::any_of(frame.touches.begin(), frame.touches.end(), [&](const TouchPoint& t) { return t.id == f.id; });

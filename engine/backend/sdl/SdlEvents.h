@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into an InputFrame. Touches get small ids (the lowest free, from 0) for as long as the
 // finger stays down, and a finger that is down without news this frame is reported as Stationary.
+#include "engine/backend/sdl/SdlControllers.h"
 #include "engine/input/Input.h"
 
 #include <SDL.h>
@@ -21,6 +22,8 @@ public:
     void read(const SDL_Event& event, const Scale& scale, InputFrame& frame, std::optional<bool>& focus);
     // Adds what comes from state rather than events: held keys and button, pointer position, still fingers.
     void finish(const Scale& scale, InputFrame& frame);
+
+    ControllerReader controllers;
 
 private:
     struct Finger {

@@ -42,6 +42,9 @@ public:
     // Reads every pending event into this frame's input. `focus` is set when focus changed.
     // F11 and Alt+Enter toggle fullscreen here and never reach the game.
     InputFrame poll(std::optional<bool>& focus);
+    // Game controllers give input (the default) or are left alone; see SdlControllers.h.
+    void setControllersEnabled(bool on);
+    std::size_t controllers() const; // connected now
     void setFullscreen(bool on);
     WindowPlacement placement() const;
     // Pixels per desktop unit: GDK_SCALE when set, else from the display's DPI (1 on ordinary screens).
