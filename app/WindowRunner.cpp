@@ -12,6 +12,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/time/SteadyFrameTime.h"
 #include "engine/time/Time.h"
+#include "game/PlaySettings.h"
+#include "game/ZerazuScript.h"
 #include "names/SavedKeys.h"
 #include "replay/RecordStore.h"
 #include "replay/RunPlayer.h"
@@ -93,6 +95,7 @@ int runWindow(const Options& options) {
     engine::Engine engine(config, **window, *audio);
     engine::SpawnUrlOpener links(engine.log());
     engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
+    engine.app().setKeyNamer(engine::SdlWindow::keyName);
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     std::unique_ptr<replay::RunRecorder> recorder;
     std::optional<replay::RunPlayer> player;
@@ -125,6 +128,9 @@ int runWindow(const Options& options) {
          ++i) {
         std::optional<bool> focus;
         (*window)->setControllersEnabled(engine.prefs().getInt(keys::kControllerToggle) != 1);
+        // The bound keys apply in play; in the menus every key keeps its meaning, and letters type.
+        (*window)->setKeyBindings(ZerazuScript::instance ? play_settings::keyBindings(engine.prefs())
+                                                         : engine::KeyBindings{});
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();
         const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));

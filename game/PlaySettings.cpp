@@ -18,6 +18,13 @@ float speedFactor(const engine::Preferences& prefs) {
     return assistSpeed(prefs) && !multiplayer::gameStart() ? kAssistSpeedFactor : 1.0f;
 }
 
+engine::KeyBindings keyBindings(const engine::Preferences& prefs) {
+    const engine::KeyBindings defaults;
+    return {.tap = prefs.getInt(keys::kTapKey, defaults.tap),
+            .swipeLeft = prefs.getInt(keys::kSwipeLeftKey, defaults.swipeLeft),
+            .swipeRight = prefs.getInt(keys::kSwipeRightKey, defaults.swipeRight)};
+}
+
 bool mayPostRun(const engine::Preferences& prefs) { return !assistSpeed(prefs); }
 
 } // namespace quorzy::play_settings

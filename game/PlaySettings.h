@@ -1,5 +1,7 @@
 #pragma once
 // The saved settings that change how a single-player run plays, each read the one way every reader shares.
+#include "engine/input/KeyBindings.h"
+
 namespace engine {
 class Preferences;
 }
@@ -18,6 +20,9 @@ bool assistSpeed(const engine::Preferences& prefs);
 // Multiplayer games always run at full speed, so the players' scores compare.
 float speedFactor(const engine::Preferences& prefs);
 bool reducedMotion(const engine::Preferences& prefs);
+
+// Where the tap and the swipes are on the keyboard, as saved.
+engine::KeyBindings keyBindings(const engine::Preferences& prefs);
 
 // Whether anything about this run (its score, its record) may go to the online boards. The one place
 // that decides it: an assist run never does.

@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/platform/Preferences.h"
+#include "menu/KeyBindingButton.h"
 #include "menu/MainMenuScript.h"
 #include "menu/SettingLamp.h"
 #include "menu/ShopManager.h"
@@ -77,6 +79,37 @@ Object& buildRow(engine::World& world, Object& card, const std::string& name, co
     return lit;
 }
 
+// The keys of play, rebound by position; each button names its key.
+struct KeyRow {
+    const char* name;
+    const char* caption;
+    std::string_view key;
+    int defaultCode;
+};
+
+constexpr KeyRow kKeyRows[] = {
+    {"TapKeyButton", "Tap", keys::kTapKey, engine::KeyBindings::kSpace},
+    {"SwipeLeftKeyButton", "Swipe ahead", keys::kSwipeLeftKey, engine::KeyBindings::kLeft},
+    {"SwipeRightKeyButton", "Swipe back", keys::kSwipeRightKey, engine::KeyBindings::kRight},
+};
+constexpr float kKeyRowY = 520;
+constexpr float kKeySpacing = 380;
+constexpr engine::Vec2 kKeyButton{360, 58};
+
+void buildKeyRows(engine::World& world, Object& card) {
+    float x = -kKeySpacing;
+    for (const KeyRow& row : kKeyRows) {
+        Object& button = makeButton(world, card, row.name, {{0.5f, 0}, {x, kKeyRowY}, kKeyButton}, "", {});
+        auto& binding = button.addComponent<KeyBindingButton>();
+        binding.key = std::string(row.key);
+        binding.defaultCode = row.defaultCode;
+        binding.caption = row.caption;
+        binding.label = button.findChild(std::string(row.name) + "Label")->getComponent<engine::UIText>();
+        button.getComponent<engine::UIButton>()->onClick = [&binding] { binding.listen(); };
+        x += kKeySpacing;
+    }
+}
+
 engine::Vec2 rowPlace(int row) {
     return {kColumnX[row / kRowsPerColumn], kFirstRowY + kRowSpacing * static_cast<float>(row % kRowsPerColumn)};
 }
@@ -84,7 +117,7 @@ engine::Vec2 rowPlace(int row) {
 } // namespace
 
 void buildSettingsPanel(engine::World& world, Object& canvas, MainMenuScript& menu) {
-    Object& card = makePanel(world, canvas, menu, MenuPanelId::settingPanel, {1200, 600}, "Settings");
+    Object& card = makePanel(world, canvas, menu, MenuPanelId::settingPanel, {1200, 660}, "Settings");
     int row = 0;
     for (const ToggleRow& toggle : kToggles) {
         const auto handler = toggle.handler;
@@ -101,6 +134,7 @@ void buildSettingsPanel(engine::World& world, Object& canvas, MainMenuScript& me
         lamp.onValue = play.onValue;
         lamp.lit = &lit;
     }
+    buildKeyRows(world, card);
     makeButton(world, card, "PolicyButton", {{0.3f, 1}, {0, -56}, {300, 68}}, "Privacy & terms",
                [&menu] { menu.setPanel(MenuPanelId::policyPanel, true); });
     makeButton(world, card, "SettingsBackButton", {{0.7f, 1}, {0, -56}, {240, 68}}, "Back",

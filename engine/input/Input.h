@@ -56,6 +56,9 @@ struct InputFrame {
     std::string pasted;                                     // clipboard text pasted this frame, unchecked
     float wheel = 0;                                        // wheel notches this frame, up positive
     bool quitRequested = false;                             // the window was closed
+    // The first key pressed this frame by its position (scancode; 0: none), for the menu's key rebinding.
+    // No part of a run record: only the menus read it.
+    int scancodePressed = 0;
     // A controller's B: presses the back button (UIButton::cancel) of the panel shown. Only the menus
     // have back buttons, so a run record, which leaves it out, replays the same.
     bool backPressed = false;

@@ -128,4 +128,28 @@ TEST(Controllers, APadDrivesTheGameAndComesAndGoes) {
     EXPECT_EQ(1u, w.window->controllers()) << "a controller plugged in again is opened again";
 }
 
+TEST(KeyBindings, ABoundKeyGivesItsKeyByPositionAndItsOldPlaceNothing) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    std::optional<bool> focus;
+    w.window->poll(focus);
+    const auto down = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+        return w.window->poll(focus);
+    };
+    EXPECT_TRUE(has(down(SDL_SCANCODE_SPACE).keysPressed, Key::Space)) << "unbound, Space taps";
+    w.window->setKeyBindings({.tap = SDL_SCANCODE_W, .swipeLeft = SDL_SCANCODE_A, .swipeRight = SDL_SCANCODE_D});
+    const InputFrame w1 = down(SDL_SCANCODE_W);
+    EXPECT_TRUE(has(w1.keysPressed, Key::Space));
+    EXPECT_EQ(SDL_SCANCODE_W, w1.scancodePressed);
+    EXPECT_TRUE(down(SDL_SCANCODE_SPACE).keysPressed.empty()) << "Space was bound away";
+    EXPECT_TRUE(has(down(SDL_SCANCODE_A).keysPressed, Key::Left));
+    EXPECT_TRUE(down(SDL_SCANCODE_LEFT).keysPressed.empty());
+    EXPECT_TRUE(has(down(SDL_SCANCODE_UP).keysPressed, Key::Up)) << "the rest of the keyboard is as it was";
+    EXPECT_EQ("W", engine::SdlWindow::keyName(SDL_SCANCODE_W)) << "named by the layout";
+}
+
 } // namespace

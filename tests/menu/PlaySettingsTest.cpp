@@ -137,4 +137,37 @@ TEST(PlaySettings, LargerTextDrawsTheMenuLargerAfterARestartAndOffAgain) {
     EXPECT_EQ(0, again.prefs().getInt("largertext", -1));
 }
 
+TEST(PlaySettings, TheTapKeyIsReboundByPositionAndKeptAcrossARestart) {
+    TempDir data;
+    RecordingServer server;
+    server.reply({200, "[]"});
+    const auto press = [](MenuFixture& m, int scancode, const char* button = nullptr) {
+        engine::InputFrame f;
+        f.scancodePressed = scancode;
+        if (button) f.clickedButtons.push_back(button);
+        m.engine().runFrame(f, 1.0 / 60);
+    };
+    constexpr int kW = 26, kQ = 20, kEnter = 40, kEscape = 41;
+    {
+        MenuFixture m(server.url("/"), data.path());
+        m.click("SettingsButton");
+        EXPECT_EQ("Tap: Space", m.text("TapKeyButtonLabel"));
+        press(m, kEnter, "TapKeyButton"); // the key that pressed the button is not the new one
+        EXPECT_EQ("Tap: press a key", m.text("TapKeyButtonLabel"));
+        press(m, kW);
+        EXPECT_EQ("Tap: W", m.text("TapKeyButtonLabel"));
+        engine::Log log;
+        EXPECT_EQ(kW, engine::Preferences(data.path(), log).getInt("tapkey")) << "saved at once";
+        press(m, kQ);
+        EXPECT_EQ("Tap: W", m.text("TapKeyButtonLabel")) << "only the key pressed while asked for counts";
+    }
+    MenuFixture again(server.url("/"), data.path());
+    again.click("SettingsButton");
+    EXPECT_EQ("Tap: W", again.text("TapKeyButtonLabel"));
+    again.click("SwipeLeftKeyButton");
+    press(again, kEscape);
+    EXPECT_EQ("Swipe ahead: Left", again.text("SwipeLeftKeyButtonLabel")) << "Escape keeps the key it had";
+    EXPECT_EQ(-1, again.prefs().getInt("swipeleftkey", -1));
+}
+
 } // namespace

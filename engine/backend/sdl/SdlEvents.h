@@ -3,6 +3,7 @@
 // finger stays down, and a finger that is down without news this frame is reported as Stationary.
 #include "engine/backend/sdl/SdlControllers.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 
 #include <SDL.h>
 
@@ -24,6 +25,7 @@ public:
     void finish(const Scale& scale, InputFrame& frame);
 
     ControllerReader controllers;
+    KeyBindings bindings; // where the tap and the swipes are on the keyboard now
 
 private:
     struct Finger {
@@ -32,6 +34,8 @@ private:
         Vec2 position;
     };
 
+    // The game's key at that position, if any, with the bindings applied.
+    std::optional<Key> keyAt(SDL_Scancode code) const;
     void touch(const SDL_TouchFingerEvent& e, const Scale& scale, InputFrame& frame);
     int freeFingerId() const;
 

@@ -220,6 +220,13 @@ InputFrame SdlWindow::poll(std::optional<bool>& focus) {
 
 void SdlWindow::setControllersEnabled(bool on) { impl_->controllersEnabled = on; }
 
+void SdlWindow::setKeyBindings(const KeyBindings& bindings) { impl_->events.bindings = bindings; }
+
+std::string SdlWindow::keyName(int scancode) {
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+    return name && *name ? std::string(name) : fallbackKeyName(scancode);
+}
+
 std::size_t SdlWindow::controllers() const { return impl_->events.controllers.connected(); }
 
 void SdlWindow::setFullscreen(bool on) {
