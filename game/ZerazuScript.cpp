@@ -32,6 +32,10 @@ constexpr float kShiftBackLimit = 0;
 constexpr int kCompletionReward = 50;
 constexpr float kPopupSeconds = 4;
 
+bool firstTouchIs(const engine::Input& input, engine::TouchPoint::Phase phase) {
+    return input.touchCount() > 0 && input.touch(0).phase == phase;
+}
+
 } // namespace
 
 void ZerazuScript::onCreate() {
@@ -171,15 +175,12 @@ void ZerazuScript::flightControl() {
 
 void ZerazuScript::detectSwipe() {
     const engine::Input& input = engine().input();
-    const auto firstTouchIs = [&](engine::TouchPoint::Phase phase) {
-        return input.touchCount() > 0 && input.touch(0).phase == phase;
-    };
     const auto firstPosition = [&] {
         return input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
     };
 
-    if (input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
-    if (input.pointerUp() || firstTouchIs(engine::TouchPoint::Phase::Ended)) {
+    if (input.pointerDown() || firstTouchIs(input, engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
+    if (input.pointerUp() || firstTouchIs(input, engine::TouchPoint::Phase::Ended)) {
         rightTouch = firstPosition();
         if (x1 > x2 || rightTouch.x < leftTouch.x) {
             move = 1;
@@ -245,14 +246,11 @@ void ZerazuScript::MoveBirdOnXAxis() { object().localPosition.x += XSpeed * spee
 
 bool ZerazuScript::WasTouchedOrClicked() const {
     const engine::Input& input = engine().input();
-    const auto firstTouchIs = [&](engine::TouchPoint::Phase phase) {
-        return input.touchCount() > 0 && input.touch(0).phase == phase;
-    };
     // Holding to rise, a press taps at once and the hold repeats it; the release is no second tap.
     if (holdToRise_)
-        return input.buttonDown("Jump") || input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Began) ||
-               heldTap_;
-    return input.buttonUp("Jump") || input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Ended);
+        return input.buttonDown("Jump") || input.pointerDown() ||
+               firstTouchIs(input, engine::TouchPoint::Phase::Began) || heldTap_;
+    return input.buttonUp("Jump") || input.pointerDown() || firstTouchIs(input, engine::TouchPoint::Phase::Ended);
 }
 
 bool ZerazuScript::held(const engine::Input& input) {

@@ -16,7 +16,6 @@ struct KeyBindings {
     int tap = kSpace;
     int swipeLeft = kLeft;
     int swipeRight = kRight;
-    friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
 };
 
 // A key's name for the player when no keyboard layout is known (headless runs): "Space", "Left", "W", "7"...
