@@ -39,6 +39,7 @@ void merge(engine::InputFrame& into, engine::InputFrame scripted) {
         into.pointerReleased = into.pointerReleased || scripted.pointerReleased;
         into.pointerPosition = scripted.pointerPosition;
     }
+    into.pointerHeld = into.pointerHeld || scripted.pointerHeld;
     into.keysPressed.insert(into.keysPressed.end(), scripted.keysPressed.begin(), scripted.keysPressed.end());
     into.keysReleased.insert(into.keysReleased.end(), scripted.keysReleased.begin(), scripted.keysReleased.end());
     into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(),
