@@ -41,6 +41,12 @@ template <class Way> void upDown(Way before, Way now, InputFrame& frame) {
     if (now == Way::Negative) addOnce(frame.keysHeld, Key::Shift);
 }
 
+// Moves `way` to `now`, telling the frame what the move means.
+template <class Way> void turn(Way& way, Way now, InputFrame& frame, void (*tell)(Way, Way, InputFrame&)) {
+    tell(way, now, frame);
+    way = now;
+}
+
 } // namespace
 
 ControllerReader::~ControllerReader() {
@@ -97,18 +103,14 @@ void ControllerReader::button(Controller& c, Uint8 button, bool down, InputFrame
         return;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
-        const Way now =
-            buttonWay(down, button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? Way::Negative : Way::Positive, c.dpadX);
-        sideways(c.dpadX, now, frame);
-        c.dpadX = now;
+        const Way towards = button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? Way::Negative : Way::Positive;
+        turn(c.dpadX, buttonWay(down, towards, c.dpadX), frame, sideways<Way>);
         return;
     }
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: {
-        const Way now =
-            buttonWay(down, button == SDL_CONTROLLER_BUTTON_DPAD_UP ? Way::Negative : Way::Positive, c.dpadY);
-        upDown(c.dpadY, now, frame);
-        c.dpadY = now;
+        const Way towards = button == SDL_CONTROLLER_BUTTON_DPAD_UP ? Way::Negative : Way::Positive;
+        turn(c.dpadY, buttonWay(down, towards, c.dpadY), frame, upDown<Way>);
         return;
     }
     default: return;
@@ -118,13 +120,9 @@ void ControllerReader::button(Controller& c, Uint8 button, bool down, InputFrame
 void ControllerReader::axis(Controller& c, Uint8 axis, Sint16 value, InputFrame& frame) {
     if (axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_RIGHTX) {
         Way& way = c.stickX[axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
-        const Way now = stickWay(value, way);
-        sideways(way, now, frame);
-        way = now;
+        turn(way, stickWay(value, way), frame, sideways<Way>);
     } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        const Way now = stickWay(value, c.stickY);
-        upDown(c.stickY, now, frame);
-        c.stickY = now;
+        turn(c.stickY, stickWay(value, c.stickY), frame, upDown<Way>);
     }
 }
 
