@@ -46,6 +46,7 @@ public:
     engine::World& world() { return engine_->world(); }
     // The clips the game started so far.
     const std::vector<std::string>& played() const { return audio_.played(); }
+    bool soundPaused() const { return audio_.paused(); }
 
     void frame(const engine::InputFrame& input = {}, double seconds = 1.0 / 60) { engine_->runFrame(input, seconds); }
     void frames(int count, double seconds = 1.0 / 60) {
