@@ -124,6 +124,7 @@ int runWindow(const Options& options) {
     engine::SystemClock clock;
     engine::SteadyFrameTime steady;
     double last = clock.now();
+    double scriptTime = 0;
     int code = 0;
     for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done());
          ++i) {
@@ -136,7 +137,9 @@ int runWindow(const Options& options) {
         const double now = clock.now();
         const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));
         last = now;
-        if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
+        // The script keeps the runner's time, which goes on while the game is paused.
+        if (script) merge(input, script->next(scriptTime, dt, engine.screen()));
+        scriptTime += dt;
         if (input.focus) focus = input.focus;
         if (focus && !player) engine.setFocus(focused = *focus);
         if (player) {
