@@ -66,7 +66,7 @@ bool ControllerReader::read(const SDL_Event& event, InputFrame& frame) {
         if (!handle) return true;
         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
         if (find(id))
-            SDL_GameControllerClose(handle); // already open: SDL reports controllers present at start twice
+            SDL_GameControllerClose(handle); // already open: a second arrival of it changes nothing
         else
             controllers_.push_back({.id = id, .handle = handle});
         return true;
