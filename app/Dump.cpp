@@ -27,6 +27,7 @@ nlohmann::json snapshot(engine::Engine& engine) {
     out["time"] = engine.time().time;
     out["scene"] = {{"name", engine.scenes().activeName()}, {"buildIndex", engine.scenes().activeIndex()}};
     out["gameState"] = static_cast<int>(GameStateManager::GameState);
+    out["paused"] = engine.paused();
     if (const ZerazuScript* avatar = ZerazuScript::instance) {
         const engine::Vec3 p = avatar->object().position();
         const auto* body = avatar->object().getComponent<engine::RigidBody>();

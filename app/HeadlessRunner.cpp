@@ -94,7 +94,8 @@ int runHeadless(const Options& options) {
         const double start = static_cast<double>(i) * frameTime;
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
-        recorder->runFrame(input, frameTime);
+        if (input.focus) engine.setFocus(*input.focus);
+        runGameFrame(engine, *recorder, input, frameTime);
         pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {
             snapshots.push_back(snapshot(engine));

@@ -151,4 +151,12 @@ std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, con
         });
 }
 
+void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, const engine::InputFrame& input,
+                  double frameSeconds) {
+    if (engine.paused())
+        engine.runPausedFrame(input);
+    else
+        recorder.runFrame(input, frameSeconds);
+}
+
 } // namespace quorzy::app

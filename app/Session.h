@@ -42,6 +42,11 @@ std::vector<int> singlePlayerLevels();
 // that cannot be saved is logged. Install it before the first scene loads.
 std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window);
 
+// Runs one frame of play through the recorder, or, while the engine is paused, as a paused frame, which
+// no record holds: a replay plays as if the pause had never been.
+void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, const engine::InputFrame& input,
+                  double frameSeconds);
+
 // How many frames the run lasts, when it is bounded.
 std::optional<long long> frameLimit(const Options& options);
 

@@ -10,8 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
 #include "engine/time/SteadyFrameTime.h"
 #include "engine/time/Time.h"
+#include "game/PlaySettings.h"
+#include "game/ZerazuScript.h"
+#include "names/SavedKeys.h"
 #include "replay/RecordStore.h"
 #include "replay/RunPlayer.h"
 #include "scenes/SceneTable.h"
@@ -36,11 +40,13 @@ void merge(engine::InputFrame& into, engine::InputFrame scripted) {
         into.pointerReleased = into.pointerReleased || scripted.pointerReleased;
         into.pointerPosition = scripted.pointerPosition;
     }
+    into.pointerHeld = into.pointerHeld || scripted.pointerHeld;
     into.keysPressed.insert(into.keysPressed.end(), scripted.keysPressed.begin(), scripted.keysPressed.end());
     into.keysReleased.insert(into.keysReleased.end(), scripted.keysReleased.begin(), scripted.keysReleased.end());
     into.clickedButtons.insert(into.clickedButtons.end(), scripted.clickedButtons.begin(),
                                scripted.clickedButtons.end());
     into.typed.insert(into.typed.end(), scripted.typed.begin(), scripted.typed.end());
+    if (scripted.focus) into.focus = scripted.focus;
 }
 } // namespace
 
@@ -91,6 +97,7 @@ int runWindow(const Options& options) {
     engine::Engine engine(config, **window, *audio);
     engine::SpawnUrlOpener links(engine.log());
     engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
+    engine.app().setKeyNamer(engine::SdlWindow::keyName);
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     std::unique_ptr<replay::RunRecorder> recorder;
     std::optional<RecordUploads> uploads;
@@ -120,15 +127,23 @@ int runWindow(const Options& options) {
     engine::SystemClock clock;
     engine::SteadyFrameTime steady;
     double last = clock.now();
+    double scriptTime = 0;
     int code = 0;
     for (long long i = 0; !engine.app().quitRequested() && (!frames || i < *frames) && !(player && player->done());
          ++i) {
         std::optional<bool> focus;
+        (*window)->setControllersEnabled(engine.prefs().getInt(keys::kControllerToggle) != 1);
+        // The bound keys apply in play; in the menus every key keeps its meaning, and letters type.
+        (*window)->setKeyBindings(ZerazuScript::instance ? play_settings::keyBindings(engine.prefs())
+                                                         : engine::KeyBindings{});
         engine::InputFrame input = (*window)->poll(focus);
         const double now = clock.now();
         const double dt = steady.next(std::clamp(now - last, 0.0, kMaxFrameSeconds));
         last = now;
-        if (script) merge(input, script->next(engine.time().unscaledTime, dt, engine.screen()));
+        // The script keeps the runner's time, which goes on while the game is paused.
+        if (script) merge(input, script->next(scriptTime, dt, engine.screen()));
+        scriptTime += dt;
+        if (input.focus) focus = input.focus;
         if (focus && !player) engine.setFocus(focused = *focus);
         if (player) {
             // The recorded frame, its length and screen; only a close of the window is taken from the player.
@@ -142,7 +157,7 @@ int runWindow(const Options& options) {
             engine.screen().width = size.width;
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
-            recorder->runFrame(input, dt);
+            runGameFrame(engine, *recorder, input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);
         if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));

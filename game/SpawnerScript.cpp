@@ -7,6 +7,7 @@
 #include "game/GameStateManager.h"
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
+#include "game/PlaySettings.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/BossScript.h"
 #include "game/hostiles/SpaceBullets.h"
@@ -25,6 +26,7 @@ void SpawnerScript::onFirstActive() {
     GameStateManager::GameState = GameState::Intro;
     player = multiplayer::gameStart() ? multiplayer::localPlayer() : object().world().find("Zerazu");
     check = engine().prefs().getString(keys::kMode);
+    speedFactor_ = play_settings::speedFactor(engine().prefs());
     Spawn();
 }
 
@@ -55,11 +57,12 @@ void SpawnerScript::Spawn() {
             engine::Vec3 at = object().position();
             at.y += y;
             engine::Object& spawned = object().world().instantiate(*SpawnObject, at);
-            if (auto* flying = spawned.getComponent<SpaceBullets>()) flying->speed = speedIncrements;
+            if (auto* flying = spawned.getComponent<SpaceBullets>()) flying->speed = speedIncrements * speedFactor_;
             if (speedIncrements < kSpeedCap) speedIncrements += kSpeedStep;
         }
     }
-    invoke("Spawn", engine().random().range(timeMin, timeMax), [this] { Spawn(); });
+    // An assist run spawns as much further apart in time as it scrolls slower, so the gaps keep their width.
+    invoke("Spawn", engine().random().range(timeMin, timeMax) / speedFactor_, [this] { Spawn(); });
 }
 
 void SpawnerScript::spawnBoss() {

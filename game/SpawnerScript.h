@@ -45,6 +45,7 @@ private:
     float speedIncrements = 2;                     // speed given to the next obstacle
     engine::Object* player = nullptr;
     std::string check;
+    float speedFactor_ = 1; // the run's scroll and spawn speed (assist speed), read when it starts
 };
 
 } // namespace quorzy

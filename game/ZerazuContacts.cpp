@@ -9,6 +9,7 @@
 #include "game/Modes.h"
 #include "game/MultiplayerLink.h"
 #include "game/ObjectTests.h"
+#include "game/PlaySettings.h"
 #include "game/ZerazuScript.h"
 #include "game/powerups/FullPickupBonus.h"
 #include "game/score/ScoreAddingManager.h"
@@ -134,6 +135,10 @@ void ZerazuScript::ZerazuDies() {
 
 engine::Sequence ZerazuScript::ZerazuDiesNow() {
     co_await engine::wait(0.01);
+    if (!play_settings::mayPostRun(engine().prefs())) {
+        engine().log().line("Assist run: not posted to the boards");
+        co_return;
+    }
     const int score = ScoreAddingManager::instance ? ScoreAddingManager::instance->ScoreAPI : 0;
     co_await startConnectivityCheck(*this, [this](bool connected) { Internet = connected; });
     NetworkAPImanager* api = NetworkAPImanager::instance;

@@ -32,6 +32,10 @@ constexpr float kShiftBackLimit = 0;
 constexpr int kCompletionReward = 50;
 constexpr float kPopupSeconds = 4;
 
+bool firstTouchIs(const engine::Input& input, engine::TouchPoint::Phase phase) {
+    return input.touchCount() > 0 && input.touch(0).phase == phase;
+}
+
 } // namespace
 
 void ZerazuScript::onCreate() {
@@ -53,6 +57,9 @@ void ZerazuScript::setUp() {
     leftSpeed = 150;
     engine::Preferences& prefs = engine().prefs();
     check = prefs.getString(keys::kMode);
+    holdToRise_ = play_settings::holdToRise(prefs);
+    reducedMotion_ = play_settings::reducedMotion(prefs);
+    speedFactor_ = play_settings::speedFactor(prefs);
     Boosters = check == modes::kPlayAndEarn;
     setShown(boosterPanel, Boosters);
     restoreMegaLetters();
@@ -129,6 +136,7 @@ void ZerazuScript::setUpHearts() {
 void ZerazuScript::update(float dt) {
     engine::Input& input = engine().input();
     if (input.keyDown(engine::Key::Escape)) engine().app().quit();
+    heldTap_ = holdToRise_ && holdRepeat_.advance(held(input), engine().time().deltaTime);
 
     if (!multiplayer::gameStart()) {
         if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
@@ -167,15 +175,12 @@ void ZerazuScript::flightControl() {
 
 void ZerazuScript::detectSwipe() {
     const engine::Input& input = engine().input();
-    const auto firstTouchIs = [&](engine::TouchPoint::Phase phase) {
-        return input.touchCount() > 0 && input.touch(0).phase == phase;
-    };
     const auto firstPosition = [&] {
         return input.touchCount() > 0 ? input.touch(0).position : input.pointerPosition();
     };
 
-    if (input.pointerDown() || firstTouchIs(engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
-    if (input.pointerUp() || firstTouchIs(engine::TouchPoint::Phase::Ended)) {
+    if (input.pointerDown() || firstTouchIs(input, engine::TouchPoint::Phase::Began)) leftTouch = firstPosition();
+    if (input.pointerUp() || firstTouchIs(input, engine::TouchPoint::Phase::Ended)) {
         rightTouch = firstPosition();
         if (x1 > x2 || rightTouch.x < leftTouch.x) {
             move = 1;
@@ -198,7 +203,8 @@ void ZerazuScript::detectSwipe() {
 }
 
 void ZerazuScript::shiftCamera(float dt) {
-    if (!isMoving || !cam) return;
+    // Reduced motion keeps the view where the scene put it.
+    if (!isMoving || !cam || reducedMotion_) return;
     auto* follow = cam->getComponent<CameraFollow>();
     if (!follow) return;
     float& o = follow->offset;
@@ -236,12 +242,19 @@ void ZerazuScript::physicsStep(float dt) {
     if (body_->velocity().y < -1) body_->addForce({0, body_->mass * kIntroLift * dt});
 }
 
-void ZerazuScript::MoveBirdOnXAxis() { object().localPosition.x += XSpeed * engine().time().deltaTime; }
+void ZerazuScript::MoveBirdOnXAxis() { object().localPosition.x += XSpeed * speedFactor_ * engine().time().deltaTime; }
 
 bool ZerazuScript::WasTouchedOrClicked() const {
     const engine::Input& input = engine().input();
-    return input.buttonUp("Jump") || input.pointerDown() ||
-           (input.touchCount() > 0 && input.touch(0).phase == engine::TouchPoint::Phase::Ended);
+    // Holding to rise, a press taps at once and the hold repeats it; the release is no second tap.
+    if (holdToRise_)
+        return input.buttonDown("Jump") || input.pointerDown() ||
+               firstTouchIs(input, engine::TouchPoint::Phase::Began) || heldTap_;
+    return input.buttonUp("Jump") || input.pointerDown() || firstTouchIs(input, engine::TouchPoint::Phase::Ended);
+}
+
+bool ZerazuScript::held(const engine::Input& input) {
+    return input.buttonHeld("Jump") || input.frame().pointerHeld || input.touchCount() > 0;
 }
 
 void ZerazuScript::BoostOnYAxis() {

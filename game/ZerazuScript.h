@@ -7,12 +7,15 @@
 #include "engine/core/RequiredReferences.h"
 #include "engine/core/World.h"
 #include "engine/sequence/Sequence.h"
+#include "game/HoldRepeat.h"
 #include "game/MultiplayerLink.h"
+#include "game/PlaySettings.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+class Input;
 class RigidBody;
 class UIButton;
 class UIText;
@@ -88,6 +91,8 @@ public:
 
     void MoveBirdOnXAxis();
     bool WasTouchedOrClicked() const;
+    // A key, button or finger that taps is down.
+    static bool held(const engine::Input& input);
     void BoostOnYAxis();
     // A bullet hit: a heart (or the golden heart) is lost; the last heart ends the attempt.
     void Hit(engine::Object& bullet);
@@ -141,6 +146,12 @@ private:
     engine::RigidBody* body_ = nullptr;
     engine::AudioSource* audio_ = nullptr;
     bool Internet = false;
+    // The play settings, read at set-up: they change only in the menu.
+    bool holdToRise_ = false;
+    bool reducedMotion_ = false;
+    float speedFactor_ = 1;
+    HoldRepeat holdRepeat_{play_settings::kHoldTapSeconds};
+    bool heldTap_ = false; // hold to rise gave a tap this frame
 };
 
 } // namespace quorzy

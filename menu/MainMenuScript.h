@@ -83,6 +83,8 @@ public:
     void SoundButton(int toggle);
     void BloomButton(int toggle);
     void MotionButton(int toggle);
+    // Plays the click and saves `toggle` under `key` at once; every row of the settings panel goes here.
+    void saveToggle(std::string_view key, int toggle);
     void CheckInternet(bool isConnected) { Internet = isConnected; }
 
     // Account.
@@ -125,7 +127,6 @@ public:
 
 private:
     void click();
-    void saveToggle(std::string_view key, int toggle);
     void CheckVersion();
     void CheckUpdateRequired();
     void onVersionReply(const std::string& reply);

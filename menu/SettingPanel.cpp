@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/PostProcess.h"
+#include "game/PlaySettings.h"
 #include "names/SavedKeys.h"
 
 namespace quorzy {
@@ -24,10 +25,12 @@ void SettingPanel::onFirstActive() {
 
 void SettingPanel::update(float) {
     if (!profile || profile->size() <= kMotionBlur) return;
-    // 1 means off. A missing bloom setting reads as on, a missing motion blur setting as off.
+    // 1 means off. A missing bloom setting reads as on, a missing motion blur setting as off. Reduced
+    // motion turns both off over the player's own choices, which come back when it is turned off.
     engine::Preferences& prefs = engine().prefs();
-    (*profile)[kBloom].active = prefs.getInt(keys::kBloomToggle, 0) != 1;
-    (*profile)[kMotionBlur].active = prefs.getInt(keys::kMotionToggle, 1) != 1;
+    const bool calm = play_settings::reducedMotion(prefs);
+    (*profile)[kBloom].active = !calm && prefs.getInt(keys::kBloomToggle, 0) != 1;
+    (*profile)[kMotionBlur].active = !calm && prefs.getInt(keys::kMotionToggle, 1) != 1;
 }
 
 } // namespace quorzy

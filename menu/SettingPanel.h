@@ -1,6 +1,7 @@
 #pragma once
 // Switches the post effects of the volume on its object by the saved settings, every frame: the profile's
-// first effect (bloom) by "bloomtoggle", its second (motion blur) by "motiontoggle".
+// first effect (bloom) by "bloomtoggle", its second (motion blur) by "motiontoggle"; both off while
+// reduced motion is on.
 #include "engine/core/Component.h"
 
 namespace engine {

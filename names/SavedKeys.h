@@ -23,6 +23,19 @@ inline constexpr std::string_view kMusicToggle = "musictoggle";
 inline constexpr std::string_view kSoundToggle = "soundtoggle";
 inline constexpr std::string_view kBloomToggle = "bloomtoggle";
 inline constexpr std::string_view kMotionToggle = "motiontoggle";
+// Play for everyone: 1 = on, anything else (absent included) = off.
+inline constexpr std::string_view kHoldToRise = "holdtorise";
+inline constexpr std::string_view kAssistSpeed = "assistspeed";
+inline constexpr std::string_view kReducedMotion = "reducedmotion";
+inline constexpr std::string_view kFocusPause = "focuspause";
+inline constexpr std::string_view kLargerText = "largertext";
+// Game controllers: 1 = off, like the four toggles above; on when absent.
+inline constexpr std::string_view kControllerToggle = "controllertoggle";
+// The keys that tap and swipe in play, by position: scancodes (see engine/input/KeyBindings.h); absent:
+// Space, Left and Right.
+inline constexpr std::string_view kTapKey = "tapkey";
+inline constexpr std::string_view kSwipeLeftKey = "swipeleftkey";
+inline constexpr std::string_view kSwipeRightKey = "swiperightkey";
 // The backend's base URL, read at start-up when no --server-url is given.
 inline constexpr std::string_view kServerUrl = "serverURL";
 

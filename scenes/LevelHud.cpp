@@ -1,8 +1,10 @@
 #include "scenes/LevelHud.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/UI.h"
+#include "game/PlaySettings.h"
 #include "scenes/TextColors.h"
 #include "scenes/Theme.h"
 #include "scenes/UiBuilders.h"
@@ -73,6 +75,14 @@ void buildScoreTexts(engine::World& world, Object& canvas, const Theme& theme, H
         &makeText(world, *hud.deathPanel, "GameOverScore", {{0.5f, 0.27f}, {}, {600, 50}}, "0", 40, theme.hudText);
 }
 
+// An assist run says so beside the best score and on the game-over panel: it never goes to the boards.
+void buildAssistMarks(engine::World& world, Object& canvas, const Theme& theme, Hud& hud) {
+    makeText(world, canvas, "AssistMark", {{0, 0}, {24, 160}, {300, 30}, {0, 0}}, "Assist speed", 24, theme.hudText,
+             engine::DrawCommand::Align::Left);
+    makeText(world, *hud.deathPanel, "GameOverAssistMark", {{0.5f, 0.355f}, {}, {600, 28}},
+             "Assist run: not posted to the boards", 22, kGoldText);
+}
+
 } // namespace
 
 Hud buildHud(engine::World& world, const Theme& theme) {
@@ -134,6 +144,7 @@ Hud buildHud(engine::World& world, const Theme& theme) {
 
     buildDeathPanel(world, canvas, hud);
     buildScoreTexts(world, canvas, theme, hud);
+    if (play_settings::assistSpeed(world.engine().prefs())) buildAssistMarks(world, canvas, theme, hud);
     buildNoAdsMessage(world, canvas, theme, hud);
     return hud;
 }

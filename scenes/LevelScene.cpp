@@ -8,6 +8,7 @@
 #include "engine/render/Render.h"
 #include "game/AdsController.h"
 #include "game/CameraFollow.h"
+#include "game/FocusPause.h"
 #include "game/GameUI.h"
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
@@ -156,6 +157,7 @@ void wireDeathPanel(World& world, const Hud& hud) {
     ads.NoAdsMsgForPeanuts = hud.noAdsMessage;
     Object& gameUi = world.create("GameUI");
     auto& buttons = gameUi.addComponent<GameUI>();
+    gameUi.addComponent<FocusPause>();
     hud.continueButton->onClick = [&ads] { ads.WatchAdToContinue(); };
     hud.watchAdButton->onClick = [&ads] { ads.WatchAdToGet100Peanuts(); };
     hud.restartButton->onClick = [&buttons] { buttons.OnClick_RestartBtn(); };

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIInputField.h"
+#include "menu/LargerText.h"
 #include "menu/MainMenuScript.h"
 #include "scenes/AudioBuilders.h"
 #include "scenes/CharacterPanel.h"
@@ -187,6 +188,7 @@ void buildMainMenu(engine::Engine& engine) {
     World& world = engine.world();
     Object& canvas = buildMenuBackdrop(world);
     buildBackendClient(world);
+    canvas.addComponent<LargerText>();
     Object& controller = world.create("MainMenu");
     auto& m = controller.addComponent<MainMenuScript>();
     m.audioClip = &addEffectSource(controller);

@@ -1,6 +1,7 @@
 #pragma once
-// The main menu's settings panel (music, sound, bloom and motion blur, each with On and Off and a lamp
-// that is lit while the setting is on) and the policy panel it opens (the balance and the two links).
+// The main menu's settings panel (music, sound, bloom, motion blur, hold to rise, assist speed, reduced
+// motion, pause when away and larger text, each with On and Off and a lamp that is lit while the setting
+// is on) and the policy panel it opens (the balance and the two links).
 namespace engine {
 class Object;
 class World;

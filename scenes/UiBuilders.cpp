@@ -46,7 +46,10 @@ engine::UIText& makeText(engine::World& world, engine::Object& parent, std::stri
 engine::Object& makeButton(engine::World& world, engine::Object& parent, std::string name, const Placement& at,
                            std::string label, std::function<void()> onClick) {
     engine::Object& o = makeImage(world, parent, name, at, "ui/button");
-    o.addComponent<engine::UIButton>().onClick = std::move(onClick);
+    auto& button = o.addComponent<engine::UIButton>();
+    button.onClick = std::move(onClick);
+    // "...BackButton" and "...CloseButton" lead out of their panel, which is where a controller's B goes.
+    button.cancel = name.ends_with("BackButton") || name.ends_with("CloseButton");
     makeText(world, o, name + "Label", {{0.5f, 0.5f}, {0, -2}, at.size}, std::move(label),
              static_cast<int>(at.size.y * 0.45f));
     return o;

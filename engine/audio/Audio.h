@@ -20,6 +20,8 @@ public:
     virtual void stop(int voice) = 0;
     virtual bool playing(int voice) const = 0;
     virtual void setVolume(int voice, float volume) = 0;
+    // Holds every voice where it is (true) or lets them all go on (false).
+    virtual void pauseAll(bool paused) = 0;
 };
 
 class NullAudioBackend final : public AudioBackend {
@@ -28,6 +30,7 @@ public:
     void stop(int) override {}
     bool playing(int) const override { return false; }
     void setVolume(int, float) override {}
+    void pauseAll(bool) override {}
 };
 
 class Audio {

@@ -20,6 +20,8 @@
 #include "engine/time/WallClock.h"
 #include "engine/ui/UI.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -85,6 +87,33 @@ void Engine::runFrame(const InputFrame& frame, double frameSeconds) {
         prefs_->save();
         lastPrefsSave_ = time_->unscaledTime;
     }
+}
+
+void Engine::pause(std::string message) {
+    if (paused_) return;
+    paused_ = true;
+    pauseMessage_ = std::move(message);
+    audio_->backend().pauseAll(true);
+    log_->line(pauseMessage_);
+}
+
+void Engine::runPausedFrame(const InputFrame& frame) {
+    input_->begin(frame);
+    const Input& in = *input_;
+    if (frame.quitRequested || in.keyDown(Key::Escape)) {
+        app_->quit();
+        return;
+    }
+    const bool touched = std::any_of(frame.touches.begin(), frame.touches.end(),
+                                     [](const TouchPoint& t) { return t.phase == TouchPoint::Phase::Began; });
+    if (in.pointerDown() || touched || in.keyDown(Key::Space) || in.keyDown(Key::Enter)) {
+        paused_ = false;
+        audio_->backend().pauseAll(false);
+        log_->line("Resumed");
+    }
+    renderer_->build(*world_, *screen_);
+    if (paused_) renderer_->addOverlay(pauseMessage_, *screen_);
+    renderer_->present();
 }
 
 void Engine::setWeb(std::unique_ptr<WebClient> web) { web_ = std::move(web); }

@@ -83,6 +83,15 @@ public:
     void runFrame(const InputFrame& input, double frameSeconds);
     // Delivers an application focus change to every running component.
     void setFocus(bool focused);
+
+    // Pausing holds the game where it is: sound stops, and each frame only draws the scene as it stands
+    // with `message` over it. Game time, physics, updates, sequences and requests stand still, so a
+    // paused frame changes nothing a run record replays. A tap, a click, Space or Enter resumes (and is
+    // not seen by the game); Escape or closing the window still quits.
+    void pause(std::string message);
+    bool paused() const { return paused_; }
+    // Runs one frame while paused: the input may resume the game or quit it.
+    void runPausedFrame(const InputFrame& input);
     // Ends the session: saves preferences and destroys every object (their onDestroy hooks run).
     void shutdown();
 
@@ -107,6 +116,8 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<SceneManager> scenes_;
     bool shutDown_ = false;
+    bool paused_ = false;
+    std::string pauseMessage_;
     double lastPrefsSave_ = 0;
 };
 

@@ -62,4 +62,8 @@ bool Input::buttonDown(std::string_view name) const {
     return name == "Jump" && std::any_of(frame_.keysPressed.begin(), frame_.keysPressed.end(), isJump);
 }
 
+bool Input::buttonHeld(std::string_view name) const {
+    return name == "Jump" && std::any_of(frame_.keysHeld.begin(), frame_.keysHeld.end(), isJump);
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 // Input answers the questions game code asks about this frame.
 #include "engine/core/Math.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,15 @@ struct InputFrame {
     std::string pasted;                                     // clipboard text pasted this frame, unchecked
     float wheel = 0;                                        // wheel notches this frame, up positive
     bool quitRequested = false;                             // the window was closed
+    // The first key pressed this frame by its position (scancode; 0: none), for the menu's key rebinding.
+    // No part of a run record: only the menus read it.
+    int scancodePressed = 0;
+    // A controller's B: presses the back button (UIButton::cancel) of the panel shown. Only the menus
+    // have back buttons, so a run record, which leaves it out, replays the same.
+    bool backPressed = false;
+    // The game gained (true) or lost (false) the foreground this frame: runners hand it to the engine
+    // before the frame runs, and it is no part of a run record.
+    std::optional<bool> focus;
 };
 
 class Input {
@@ -70,6 +80,7 @@ public:
     // Logical buttons: "Jump" is Space or Up.
     bool buttonUp(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
+    bool buttonHeld(std::string_view name) const;
 
     bool pointerDown() const { return frame_.pointerPressed; }
     bool pointerUp() const { return frame_.pointerReleased; }

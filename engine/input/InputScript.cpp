@@ -92,6 +92,13 @@ Result<InputScript> InputScript::parse(std::string_view text) {
         } else if (action == "key" && words.size() == 4) {
             e.kind = Event::Kind::Key;
             if (!keyFromName(words[3], e.key)) return lineError(lineNo, "unknown key '" + std::string(words[3]) + "'");
+        } else if (action == "hold" && words.size() == 4) {
+            e.kind = Event::Kind::Hold;
+            if (!parseSeconds(words[3], e.seconds))
+                return lineError(lineNo, "'" + std::string(words[3]) + "' is not a time in seconds");
+        } else if (action == "focus" && words.size() == 4 && (words[3] == "lost" || words[3] == "gained")) {
+            e.kind = Event::Kind::Focus;
+            e.focus = words[3] == "gained";
         } else if (action == "click" && withRest.size() == 4) {
             e.kind = Event::Kind::Click;
             e.target = std::string(withRest[3]);
@@ -150,6 +157,13 @@ void InputScript::fire(const Event& e, InputFrame& frame, const Screen& screen) 
         frame.keysHeld.push_back(e.key);
         releaseKeys_.push_back(e.key);
         return;
+    case Event::Kind::Hold:
+        frame.pointerPressed = true;
+        frame.pointerHeld = true;
+        frame.pointerPosition = releaseAt_ = {0.5f * w, 0.5f * h};
+        holdUntil_ = e.at + e.seconds;
+        return;
+    case Event::Kind::Focus: frame.focus = e.focus; return;
     case Event::Kind::Click: frame.clickedButtons.push_back(e.target); return;
     case Event::Kind::Type: frame.typed.emplace_back(e.target, e.text); return;
     }
@@ -166,6 +180,14 @@ InputFrame InputScript::next(double start, double length, const Screen& screen) 
     releaseKeys_.clear();
 
     const double end = start + length - kEpsilon;
+    if (holdUntil_ >= 0) {
+        if (end > holdUntil_) {
+            frame.pointerReleased = true;
+            holdUntil_ = -1;
+        } else {
+            frame.pointerHeld = true;
+        }
+    }
     while (nextEvent_ < events_.size() && events_[nextEvent_].at < end) fire(events_[nextEvent_++], frame, screen);
     for (Repeat& r : repeats_) {
         const double due = r.from + static_cast<double>(r.fired) * r.interval;

@@ -1,9 +1,11 @@
 #pragma once
 // Scripted input for headless runs: a text of timed lines
 //   at <seconds> tap | swipe left|right | key <name> | click <object name> | type <object name> <text>
+//   at <seconds> hold <seconds held> | focus lost|gained
 //   every <seconds> tap [from <t1>] [until <t2>]
 // with "#" comment lines. An event fires in the frame whose time span contains it; a tap presses the
-// pointer in that frame and releases it in the next, and so does a key.
+// pointer in that frame and releases it in the next, and so does a key. A hold presses the pointer and
+// keeps it down until the first frame that ends after the time held.
 #include "engine/core/Result.h"
 #include "engine/input/Input.h"
 
@@ -28,8 +30,10 @@ public:
 
 private:
     struct Event {
-        enum class Kind { Tap, SwipeLeft, SwipeRight, Key, Click, Type };
+        enum class Kind { Tap, SwipeLeft, SwipeRight, Key, Click, Type, Hold, Focus };
         double at = 0;
+        double seconds = 0; // how long a hold lasts
+        bool focus = false; // what a focus event gives
         Kind kind = Kind::Tap;
         engine::Key key = engine::Key::Space;
         std::string target;
@@ -48,6 +52,7 @@ private:
     std::size_t nextEvent_ = 0;
     // Releases owed from the previous frame.
     bool releasePointer_ = false;
+    double holdUntil_ = -1; // a hold keeps the pointer down until this time
     Vec2 releaseAt_;
     std::vector<Key> releaseKeys_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // What the game asks of the application: quit, its version, opening a link.
+#include "engine/input/KeyBindings.h"
+
 #include <functional>
 #include <string>
 
@@ -23,10 +25,16 @@ public:
     void openLink(const std::string& url) const { opener_(url); }
     void setLinkOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
 
+    // The name the keyboard's current layout gives the key at `scancode`; the window installs the namer,
+    // headless runs use fixed English names.
+    std::string keyName(int scancode) const { return keyNamer_(scancode); }
+    void setKeyNamer(std::function<std::string(int)> namer) { keyNamer_ = std::move(namer); }
+
 private:
     std::string version_;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> opener_ = [](const std::string&) {};
+    std::function<std::string(int)> keyNamer_ = fallbackKeyName;
 };
 
 } // namespace engine

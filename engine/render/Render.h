@@ -84,6 +84,8 @@ public:
     // PostProcessVolume, then the screen-space UI.
     const RenderList& build(World& world, const Screen& screen);
     void present() { backend_.present(list_); }
+    // Dims the whole frame built last and writes `message` across its middle, over the UI.
+    void addOverlay(const std::string& message, const Screen& screen);
     const RenderList& list() const { return list_; }
 
     // World position to screen pixels through the first active camera.

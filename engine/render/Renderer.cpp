@@ -37,6 +37,27 @@ Vec2 Renderer::worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSi
             static_cast<float>(screen.height) / 2 - (world.y - cameraCentre.y) * pixelsPerUnit};
 }
 
+void Renderer::addOverlay(const std::string& message, const Screen& screen) {
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    DrawCommand dim;
+    dim.kind = DrawCommand::Kind::Rect;
+    dim.w = w;
+    dim.h = h;
+    dim.color = {0, 0, 0, 0.6f};
+    list_.commands.push_back(dim);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.asset = message;
+    text.x = 0.05f * w;
+    text.y = 0.42f * h;
+    text.w = 0.9f * w;
+    text.h = 0.16f * h;
+    text.color = {1, 0.95f, 0.8f, 1};
+    text.fontSize = std::max(1, screen.height / 16);
+    text.shrinkToFit = true;
+    list_.commands.push_back(std::move(text));
+}
+
 const RenderList& Renderer::build(World& world, const Screen& screen) {
     list_.commands.clear();
     list_.effects = {};

@@ -302,6 +302,12 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         view->track(input, scale);
     }
 
+    if (input.frame().backPressed)
+        for (UISelectable* s : focusOrder(walk))
+            if (auto* button = dynamic_cast<UIButton*>(s); button && button->cancel) {
+                button->press();
+                break;
+            }
     if (input.keyDown(Key::Tab))
         moveFocus(walk, input.key(Key::Shift));
     else if (UISelectable* focused = focusedIn(walk))
@@ -326,6 +332,8 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
 
 void appendUi(World& world, const Screen& screen, RenderList& list) {
     const float scale = uiScale(screen);
+    const auto* textScale = world.findComponent<UITextScale>();
+    const float textSize = scale * (textScale ? textScale->scale : 1.0f);
     const UiWalk walk(world, screen);
     for (const Visit& v : walk.visits()) {
         const ScreenRect& r = v.screen;
@@ -342,7 +350,7 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
         }
         if (UIText* text = v.rect.text(); visible(text) && !text->text.empty()) {
             DrawCommand cmd = placed(DrawCommand::Kind::Text, text->text, r, text->color);
-            cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(text->fontSize) * scale));
+            cmd.fontSize = std::max(1, static_cast<int>(static_cast<float>(text->fontSize) * textSize));
             cmd.align = text->align;
             cmd.shrinkToFit = text->shrinkToFit;
             clipTo(cmd, v.clip);

@@ -83,6 +83,13 @@ public:
     bool shrinkToFit = true; // a smaller size when the text is wider than its rect; never drawn outside it
 };
 
+// Draws every UI text of the world `scale` times its size (the first active one counts); texts that
+// shrink to fit still stay inside their rects.
+class UITextScale : public Component {
+public:
+    float scale = 1;
+};
+
 // What takes keyboard focus: Tab and Shift+Tab move it through the shown, interactable selectables in
 // draw order; the focused one gets the frame's keys. Focus moved by the keyboard draws a ring.
 class UISelectable : public Component {
@@ -105,6 +112,8 @@ private:
 class UIButton : public UISelectable {
 public:
     std::function<void()> onClick;
+    // The way back out of its panel: a controller's B presses it while it can take the focus.
+    bool cancel = false;
     // Presses the button as a click would; does nothing while not interactable or inactive.
     void press();
     // Enter or Space while focused.
@@ -118,6 +127,7 @@ private:
 
 // Per frame: marks whether the pointer is over the UI; presses buttons (the mouse button or a touch going
 // down and up on the same button, Enter or Space on the focused one, or a scripted click by object name);
+// presses the back button of the panel shown for a controller's B;
 // moves keyboard focus; feeds typing to the focused input field and scripted typing to fields by name;
 // scrolls scroll views. Scripted clicks or typing for unknown objects are logged.
 void processUiInput(World& world, Input& input, const Screen& screen);

@@ -1,6 +1,6 @@
 #pragma once
-// Scrolls the object's sprite texture sideways with game time, for a far background. Stops once the
-// avatar is dead.
+// Scrolls the object's sprite texture sideways with game time, for a far background, as much slower as
+// an assist run scrolls. Stops once the avatar is dead.
 #include "engine/core/Component.h"
 
 namespace quorzy {
@@ -8,7 +8,11 @@ namespace quorzy {
 class ParallexEffectScript : public engine::Component {
 public:
     float speed = 0.01f; // texture widths per second
+    void onFirstActive() override;
     void update(float dt) override;
+
+private:
+    float speedFactor_ = 1;
 };
 
 } // namespace quorzy

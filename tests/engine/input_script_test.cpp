@@ -19,6 +19,8 @@ TEST(InputScript, BadLinesAreErrorsNamingTheirLine) {
         {"every 1 tap since 2", "line 1: unknown option 'since'"},
         {"tap", "line 1: expected 'at <seconds> <action>' or 'every <seconds> tap'"},
         {"at 1 swipe up", "line 1: unknown or malformed action 'swipe'"},
+        {"at 1 hold long", "line 1: 'long' is not a time in seconds"},
+        {"at 1 focus away", "line 1: unknown or malformed action 'focus'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -48,6 +50,26 @@ TEST(InputScript, EventsFireInTheirFrameAndReleaseInTheNext) {
     EXPECT_EQ(frames[10].typed[0], (std::pair<std::string, std::string>{"NameField", "Ann Lee"}));
     EXPECT_TRUE(frames[15].pointerPressed);
     EXPECT_GT(frames[15].pointerPosition.x, frames[16].pointerPosition.x) << "a left swipe ends left of its start";
+}
+
+TEST(InputScript, AHoldKeepsThePointerDownAndFocusChangesFireOnce) {
+    auto parsed = engine::InputScript::parse("at 0.1 hold 0.2\nat 0.5 focus lost\nat 0.6 focus gained\n");
+    ASSERT_TRUE(parsed) << parsed.error();
+    const engine::Screen screen;
+    std::vector<engine::InputFrame> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back(parsed->next(i / 50.0, 1 / 50.0, screen));
+    EXPECT_TRUE(frames[5].pointerPressed && frames[5].pointerHeld);
+    for (int i = 6; i <= 14; ++i) {
+        EXPECT_TRUE(frames[i].pointerHeld) << i;
+        EXPECT_FALSE(frames[i].pointerPressed || frames[i].pointerReleased) << i;
+    }
+    EXPECT_TRUE(frames[15].pointerReleased) << "the first frame that ends after 0.3 s";
+    EXPECT_FALSE(frames[15].pointerHeld);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(frames[i].focus, i == 25   ? std::optional<bool>(false)
+                                   : i == 30 ? std::optional<bool>(true)
+                                             : std::nullopt)
+            << i;
 }
 
 TEST(InputScript, EveryTapRepeatsWithinItsWindow) {

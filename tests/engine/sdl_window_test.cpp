@@ -205,6 +205,22 @@ TEST(SdlWindow, EventsBecomeInput) {
     EXPECT_TRUE(w.window->poll(focus).touches.empty());
 }
 
+TEST(SdlWindow, FocusChangesReachTheRunner) {
+    Window w;
+    ASSERT_TRUE(w.window);
+    std::optional<bool> focus;
+    w.window->poll(focus);
+    for (const bool gained : {false, true}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+        focus.reset();
+        w.window->poll(focus);
+        EXPECT_EQ(focus, std::optional<bool>(gained));
+    }
+}
+
 TEST(SdlWindow, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
     Window w;
     ASSERT_TRUE(w.window);

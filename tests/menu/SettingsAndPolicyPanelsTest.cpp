@@ -24,6 +24,7 @@ constexpr Setting kSettings[] = {
     {"Sound", "soundtoggle"},
     {"Bloom", "bloomtoggle"},
     {"Motion", "motiontoggle"},
+    {"Controllers", "controllertoggle"},
 };
 
 std::string named(const char* row, const char* suffix) { return std::string(row) + suffix; }
@@ -66,6 +67,24 @@ TEST(SettingsPanel, EachControlClicksSavesAtOnceAndSurvivesARestart) {
         EXPECT_TRUE(again.shown(named(s.row, "On")));
         EXPECT_EQ(0, again.prefs().getInt(s.key, -1));
     }
+}
+
+TEST(SettingsPanel, AControllersBLeavesThePanelShownAndOnlyThatOne) {
+    RecordingServer server;
+    server.reply({200, "[]"});
+    MenuFixture m(server.url("/"));
+    m.click("SettingsButton");
+    m.click("PolicyButton");
+    engine::InputFrame back;
+    back.backPressed = true;
+    m.engine().runFrame(back, 1.0 / 60);
+    EXPECT_FALSE(m.shown("PolicyBackButton")) << "the policy panel on top closes";
+    EXPECT_TRUE(m.shown("SettingsBackButton")) << "the settings panel below it stays";
+    m.engine().runFrame(back, 1.0 / 60);
+    EXPECT_FALSE(m.shown("SettingsBackButton"));
+    EXPECT_TRUE(m.shown("SettingsButton")) << "back on the title screen";
+    m.engine().runFrame(back, 1.0 / 60);
+    EXPECT_TRUE(m.shown("SettingsButton")) << "where B has nowhere to go";
 }
 
 TEST(PolicyPanel, ShowsTheBalanceOfEachOpeningAndOpensBothLinks) {

@@ -119,6 +119,24 @@ TEST(HeadlessBackend, TheRunRecordFollowsTheScorePostAndAFailedUploadIsOnlyLogge
     }
 }
 
+TEST(HeadlessBackend, AnAssistRunPostsNoScoreToTheBoards) {
+    for (const bool assist : {false, true}) {
+        SCOPED_TRACE(assist ? "assist speed" : "full speed");
+        RecordingServer server;
+        server.reply({200, R"({"success":true})", "application/json"});
+        TempDir dir;
+        const GameRun run = runGame(
+            dir, megaRun(server, {"--seconds", "4", "--pref", std::string("assistspeed=") + (assist ? "1" : "0")}),
+            kFallScript);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(run.dump["gameState"], 2) << "the avatar died";
+        int posts = 0;
+        for (const auto& seen : server.seen()) posts += seen.target == "/api/update_highest_score";
+        EXPECT_EQ(posts, assist ? 0 : 1);
+        EXPECT_EQ(run.dump["log"].dump().find("Assist run: not posted") != std::string::npos, assist);
+    }
+}
+
 TEST(HeadlessBackend, AReplyThatNeverComesFailsOnceTheTimeOutHasPassed) {
     net_test::SilentListener silent; // takes the connection, never answers
     double now = 0;

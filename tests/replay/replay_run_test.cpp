@@ -62,6 +62,18 @@ TEST(ReplayRun, ARecordedHeadlessRunReplaysToTheSameDump) {
     EXPECT_EQ(beside.exitCode, 0) << "a replay runs beside a game on the same data folder\n" << beside.output;
 }
 
+TEST(ReplayRun, AHeldRunReplaysItsHeldTapsToTheSameDump) {
+    TempDir played, replayed;
+    // Held presses, a short one and a long one; the taps in between come from the hold alone.
+    const GameRun run = runGame(played, {"--seconds", "8", "--seed", "5", "--invincible", "--pref", "holdtorise=1"},
+                                "at 1 hold 0.3\nat 1.5 hold 7\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GT(run.dump["avatar"]["y"].get<float>(), -1.0f) << "the hold kept it aloft";
+    const GameRun again = replayGame(replayed, played.path() / "runs" / "run-000001.qzr");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(runPart(again.dump), runPart(run.dump));
+}
+
 TEST(ReplayRun, ALevelLeftBeforeTheFirstTapLeavesNoRecord) {
     TempDir dir;
     ASSERT_EQ(runGame(dir, {"--seconds", "3"}).exitCode, 0);

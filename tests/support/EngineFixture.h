@@ -23,10 +23,13 @@ public:
     void stop(int) override {}
     bool playing(int) const override { return false; }
     void setVolume(int, float) override {}
+    void pauseAll(bool paused) override { paused_ = paused; }
     const std::vector<std::string>& played() const { return played_; }
+    bool paused() const { return paused_; }
 
 private:
     std::vector<std::string> played_;
+    bool paused_ = false;
 };
 
 class HeadlessEngine {
@@ -43,6 +46,7 @@ public:
     engine::World& world() { return engine_->world(); }
     // The clips the game started so far.
     const std::vector<std::string>& played() const { return audio_.played(); }
+    bool soundPaused() const { return audio_.paused(); }
 
     void frame(const engine::InputFrame& input = {}, double seconds = 1.0 / 60) { engine_->runFrame(input, seconds); }
     void frames(int count, double seconds = 1.0 / 60) {

@@ -171,4 +171,12 @@ void SdlAudio::setVolume(int voice, float volume) {
     if (c >= 0) Mix_Volume(c, mixVolume(volume));
 }
 
+void SdlAudio::pauseAll(bool paused) {
+    if (!impl_->open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 } // namespace engine

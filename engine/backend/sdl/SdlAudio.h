@@ -20,6 +20,7 @@ public:
     void stop(int voice) override;
     bool playing(int voice) const override;
     void setVolume(int voice, float volume) override;
+    void pauseAll(bool paused) override;
 
     struct Impl;
 

@@ -46,6 +46,7 @@ void paste(InputFrame& frame) {
 } // namespace
 
 void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& frame, std::optional<bool>& focus) {
+    if (controllers.read(event, frame)) return;
     switch (event.type) {
     case SDL_QUIT: frame.quitRequested = true; break;
     case SDL_WINDOWEVENT:
@@ -61,11 +62,13 @@ void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& f
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.type == SDL_KEYDOWN && isPaste(event.key)) paste(frame);
-        if (const KeyBinding* b = binding(event.key.keysym.scancode)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && frame.scancodePressed == 0)
+            frame.scancodePressed = event.key.keysym.scancode;
+        if (const std::optional<Key> key = keyAt(event.key.keysym.scancode)) {
             if (event.key.repeat)
-                frame.keysRepeated.push_back(b->key);
+                frame.keysRepeated.push_back(*key);
             else
-                (event.type == SDL_KEYDOWN ? frame.keysPressed : frame.keysReleased).push_back(b->key);
+                (event.type == SDL_KEYDOWN ? frame.keysPressed : frame.keysReleased).push_back(*key);
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -78,6 +81,22 @@ void EventReader::read(const SDL_Event& event, const Scale& scale, InputFrame& f
     case SDL_FINGERUP: touch(event.tfinger, scale, frame); break;
     default: break;
     }
+}
+
+std::optional<Key> EventReader::keyAt(SDL_Scancode code) const {
+    const KeyBindings defaults;
+    const struct {
+        int now, usual;
+        Key key;
+    } bound[] = {{bindings.tap, defaults.tap, Key::Space},
+                 {bindings.swipeLeft, defaults.swipeLeft, Key::Left},
+                 {bindings.swipeRight, defaults.swipeRight, Key::Right}};
+    for (const auto& b : bound)
+        if (code == b.now) return b.key;
+    for (const auto& b : bound)
+        if (code == b.usual) return std::nullopt; // its key was bound elsewhere
+    if (const KeyBinding* b = binding(code)) return b->key;
+    return std::nullopt;
 }
 
 void EventReader::touch(const SDL_TouchFingerEvent& e, const Scale& scale, InputFrame& frame) {
@@ -117,9 +136,15 @@ void EventReader::finish(const Scale& scale, InputFrame& frame) {
     const Uint32 buttons = SDL_GetMouseState(&x, &y);
     frame.pointerHeld = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
     frame.pointerPosition = {static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y};
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    for (const KeyBinding& b : kKeys)
-        if (keys[b.code]) addOnce(frame.keysHeld, b.key);
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    const auto held = [&](int code) {
+        if (code <= 0 || code >= count || !keys[code]) return;
+        if (const std::optional<Key> key = keyAt(static_cast<SDL_Scancode>(code))) addOnce(frame.keysHeld, *key);
+    };
+    for (const KeyBinding& b : kKeys) held(b.code);
+    for (const int code : {bindings.tap, bindings.swipeLeft, bindings.swipeRight}) held(code);
+    controllers.finish(frame);
     for (const Finger& f : fingers_) {
         const bool reported =
             std::any_of(frame.touches.begin(), frame.touches.end(), [&](const TouchPoint& t) { return t.id == f.id; });

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL events into an InputFrame. Touches get small ids (the lowest free, from 0) for as long as the
 // finger stays down, and a finger that is down without news this frame is reported as Stationary.
+#include "engine/backend/sdl/SdlControllers.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 
 #include <SDL.h>
 
@@ -22,6 +24,9 @@ public:
     // Adds what comes from state rather than events: held keys and button, pointer position, still fingers.
     void finish(const Scale& scale, InputFrame& frame);
 
+    ControllerReader controllers;
+    KeyBindings bindings; // where the tap and the swipes are on the keyboard now
+
 private:
     struct Finger {
         SDL_FingerID sdlId;
@@ -29,6 +34,8 @@ private:
         Vec2 position;
     };
 
+    // The game's key at that position, if any, with the bindings applied.
+    std::optional<Key> keyAt(SDL_Scancode code) const;
     void touch(const SDL_TouchFingerEvent& e, const Scale& scale, InputFrame& frame);
     int freeFingerId() const;
 

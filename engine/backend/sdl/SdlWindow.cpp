@@ -19,7 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER;
 constexpr float kFallbackDpi = 96;
 
 constexpr int kMaxScale = 4;
@@ -160,6 +160,7 @@ struct SdlWindow::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<sdl::Canvas> canvas;
     sdl::EventReader events;
+    bool controllersEnabled = true;
     RenderList last;    // drawn again for a screenshot: the back buffer is undefined after presenting
     bool shown = false; // `last` is on screen: the same list again needs no drawing
 };
@@ -202,6 +203,7 @@ SdlWindow::~SdlWindow() = default;
 
 InputFrame SdlWindow::poll(std::optional<bool>& focus) {
     InputFrame frame;
+    impl_->events.controllers.setEnabled(impl_->controllersEnabled, frame);
     const sdl::EventReader::Scale scale = impl_->scale();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -215,6 +217,17 @@ InputFrame SdlWindow::poll(std::optional<bool>& focus) {
     impl_->noteWindowedPlace();
     return frame;
 }
+
+void SdlWindow::setControllersEnabled(bool on) { impl_->controllersEnabled = on; }
+
+void SdlWindow::setKeyBindings(const KeyBindings& bindings) { impl_->events.bindings = bindings; }
+
+std::string SdlWindow::keyName(int scancode) {
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+    return name && *name ? std::string(name) : fallbackKeyName(scancode);
+}
+
+std::size_t SdlWindow::controllers() const { return impl_->events.controllers.connected(); }
 
 void SdlWindow::setFullscreen(bool on) {
     if (on == impl_->fullscreen()) return;

@@ -3,6 +3,7 @@
 // InputFrames and reports the screen's pixel size and DPI. The only place that includes SDL video headers.
 #include "engine/core/Result.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 
@@ -42,6 +43,12 @@ public:
     // Reads every pending event into this frame's input. `focus` is set when focus changed.
     // F11 and Alt+Enter toggle fullscreen here and never reach the game.
     InputFrame poll(std::optional<bool>& focus);
+    // Game controllers give input (the default) or are left alone; see SdlControllers.h.
+    void setControllersEnabled(bool on);
+    std::size_t controllers() const; // connected now
+    void setKeyBindings(const KeyBindings& bindings);
+    // The current keyboard layout's name for the key at `scancode`.
+    static std::string keyName(int scancode);
     void setFullscreen(bool on);
     WindowPlacement placement() const;
     // Pixels per desktop unit: GDK_SCALE when set, else from the display's DPI (1 on ordinary screens).
