@@ -24,6 +24,8 @@ ApiResult<RunRecordSummary> acceptable(const std::string& body, const BoardEndpo
     if (summary->mode != endpoints.mode)
         return refused(400, "The run record is of mode \"" + summary->mode + "\", not this board's");
     if (summary->invincible) return refused(400, "The run record is of an invincible run");
+    if (summary->assisted)
+        return refused(400, "The run record is of an assist-speed run, which the boards do not take");
     return std::move(*summary);
 }
 

@@ -23,18 +23,21 @@ constexpr std::size_t kPrefText = 1 << 16;
 
 RecordRefusal malformed(std::string reason) { return {false, "The run record is " + std::move(reason)}; }
 
-// Reads one saved value; sets `mode` when it is the run mode.
-bool readPref(ByteReader& r, std::string& mode) {
+// Reads one saved value into `summary` when it is one the server decides on.
+bool readPref(ByteReader& r, RunRecordSummary& summary) {
     std::string key, text;
     std::uint8_t type = 0;
     std::uint64_t number = 0;
     if (!r.text(key, kShortText) || !r.u8(type)) return false;
     switch (type) {
     case 0:
-    case 1: return r.u64(number);
+    case 1:
+        if (!r.u64(number)) return false;
+        if (type == 0 && key == "assistspeed") summary.assisted = number == 1;
+        return true;
     case 2:
         if (!r.text(text, kPrefText)) return false;
-        if (key == "mode") mode = std::move(text);
+        if (key == "mode") summary.mode = std::move(text);
         return true;
     default: return false;
     }
@@ -72,7 +75,7 @@ Result<RunRecordSummary, RecordRefusal> summarizeRunRecord(std::string_view text
     if (!r.text(summary.build, kShortText) || !r.text(scene, kShortText) || !r.varint(prefs) || prefs > r.remaining())
         return malformed("malformed");
     for (std::uint64_t i = 0; i < prefs; ++i)
-        if (!readPref(r, summary.mode)) return malformed("malformed");
+        if (!readPref(r, summary)) return malformed("malformed");
     return summary;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the server reads of an uploaded run record before it plays it: the container (magic, format
 // version, the length of the rest, the CRC-32 over everything before it) and the few fields that decide
-// where it may go: the game's build, the run mode, whether it was a soak run, and the score it says it
-// posted. Everything else is the game's own business; re-simulating the record checks it.
+// where it may go: the game's build, the run mode, whether it was a soak run or played at assist speed, and
+// the score it says it posted. Everything else is the game's own business; re-simulating the record checks it.
 
 #include "server/backend/Result.h"
 
@@ -19,6 +19,7 @@ struct RunRecordSummary {
     std::string build; // the game's version that played it
     std::string mode;  // the saved run mode it began with ("megamode", "play&earn", ...)
     bool invincible = false;
+    bool assisted = false;        // played at assist speed, which the boards never take
     std::int32_t postedScore = 0; // the points of the last load of the level: what the board got
 };
 

@@ -17,6 +17,7 @@
 namespace {
 
 using e2e_test::Backend;
+using quorzy::replay::RecordedPref;
 using quorzy::replay::RunRecord;
 using testing_support::TempDir;
 
@@ -149,6 +150,8 @@ TEST(E2ERunRecords, ARealRunIsVerifiedAndTamperedRecordsNeverRank) {
     const RunRecord moved = withFrames(ann, frames);
     RunRecord foreign = ann;
     foreign.start.build = "0.0.1";
+    RunRecord assisted = ann;
+    assisted.start.prefs.push_back({"assistspeed", RecordedPref::Type::Int, 1, 0, ""});
     std::vector<std::uint8_t> broken = real;
     broken[broken.size() / 2] ^= 0x40;
     const struct {
@@ -175,6 +178,7 @@ TEST(E2ERunRecords, ARealRunIsVerifiedAndTamperedRecordsNeverRank) {
         {"foreign version", bytesOf(foreign), score, "mega", true, 409, "build 0.0.1"},
         {"oversized", std::vector<std::uint8_t>(300 * 1024, 7), score, "mega", true, 413, "KiB"},
         {"wrong board", real, score, "quorzy", true, 400, "not this board's"},
+        {"assist speed", bytesOf(assisted), score, "mega", true, 400, "assist-speed run"},
         {"no auth", real, score, "mega", false, 401, ""},
     };
     for (const auto& c : cases) {
