@@ -10,7 +10,11 @@
 // which that instance is killed (SIGKILL) halfway, after which every acknowledged score must be on the board.
 //
 //   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U] [--slow-clients C]
+//                       [--server-cores LIST --client-cores LIST [--server-threads T]]
 //                       [--front PORT [--kill-pid PID] [--players P]]
+// --server-cores and --client-cores (CPU lists such as 0 or 2-5,8) keep the in-process server's threads and
+// the clients' threads apart, so that the figures belong to the server's cores alone; the server then runs
+// one connection thread per server core unless --server-threads says otherwise.
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
 #include "server/backend/BackendServer.h"
@@ -21,6 +25,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,7 +59,38 @@ struct Options {
     int front = 0;   // port of servers already running; 0: run one in-process
     int killPid = 0; // an instance to kill halfway through the update run against the front
     int players = 200;
+    std::string serverCores; // empty: wherever the scheduler puts them
+    std::string clientCores;
+    int serverThreads = 0; // 0: one per server core, or the server's default
 };
+
+// "0-2,5" as a set of CPUs; empty when the list is malformed.
+cpu_set_t cpuList(const std::string& list) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t used = 0;
+        const int first = std::stoi(list.substr(at), &used);
+        at += used;
+        int last = first;
+        if (at < list.size() && list[at] == '-') {
+            last = std::stoi(list.substr(at + 1), &used);
+            at += used + 1;
+        }
+        for (int cpu = first; cpu <= last; ++cpu) CPU_SET(cpu, &cpus);
+        if (at < list.size() && list[at] != ',') throw std::runtime_error("bad CPU list " + list);
+        ++at;
+    }
+    return cpus;
+}
+
+// Pins the calling thread, and every thread it starts from now on, to `list` (nothing when it is empty).
+void pinTo(const std::string& list) {
+    if (list.empty()) return;
+    const cpu_set_t cpus = cpuList(list);
+    if (::sched_setaffinity(0, sizeof cpus, &cpus) != 0) throw std::runtime_error("cannot pin to CPUs " + list);
+}
 
 Options parseOptions(int argc, char** argv) {
     Options options;
@@ -77,6 +113,12 @@ Options parseOptions(int argc, char** argv) {
             options.killPid = static_cast<int>(value);
         else if (key == "--players")
             options.players = static_cast<int>(value);
+        else if (key == "--server-cores")
+            options.serverCores = argv[i + 1];
+        else if (key == "--client-cores")
+            options.clientCores = argv[i + 1];
+        else if (key == "--server-threads")
+            options.serverThreads = static_cast<int>(value);
         else
             throw std::runtime_error("unknown option " + key);
     }
@@ -361,6 +403,14 @@ int main(int argc, char** argv) {
     config.argon2MemoryKiB = 64;
     config.keepAliveRequests = 1'000'000;
     config.registrationBackoff.freeFailures = 1'000'000;
+    if (options.serverThreads > 0)
+        config.workerThreads = options.serverThreads;
+    else if (!options.serverCores.empty()) {
+        const cpu_set_t cpus = cpuList(options.serverCores);
+        config.workerThreads = CPU_COUNT(&cpus);
+    }
+    // The server's threads start from this one and the serving thread below, so they keep its CPUs.
+    pinTo(options.serverCores);
     auto server = BackendServer::create(config);
     if (!server) {
         std::fprintf(stderr, "%s\n", server.error().message.c_str());
@@ -369,13 +419,16 @@ int main(int argc, char** argv) {
     std::thread serving([&] { (void)(*server)->serve(); });
     while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int port = (*server)->port();
+    pinTo(options.clientCores);
 
     const std::vector<std::string> tokens = populate(port, options.players);
     const Request readMega = boardRead(kBoards[0]);
     const Request readQuorzy = boardRead(kBoards[1]);
     const Request update = scoreUpdate(tokens);
 
-    std::printf("quorzy-backend on 4 connection threads, %d client connections, %.1f s per run\n", options.connections,
+    std::printf("quorzy-backend on %d connection threads (CPUs %s), %d client connections (CPUs %s), %.1f s per run\n",
+                config.workerThreads, options.serverCores.empty() ? "any" : options.serverCores.c_str(),
+                options.connections, options.clientCores.empty() ? "any" : options.clientCores.c_str(),
                 options.seconds);
     printThroughput("MEGA board reads (top 10)", closedLoop(port, options, readMega));
     printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, readQuorzy));
