@@ -18,8 +18,9 @@ constexpr auto kDrainTime = std::chrono::milliseconds(500);
 
 } // namespace
 
-HttpConnection::HttpConnection(tcp::socket socket, HttpServer::Core& core)
-    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.bodyBytes + 4096), core_(core) {
+HttpConnection::HttpConnection(Socket socket, HttpServer::Core& core, LogBatch& log)
+    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.bodyBytes + 4096), core_(core),
+      log_(log) {
     beast::error_code ignored;
     stream_.socket().set_option(tcp::no_delay(true), ignored);
     const tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
@@ -151,7 +152,7 @@ void HttpConnection::refuse(int status, HttpRequest request) {
 }
 
 void HttpConnection::answer(const HttpRequest& request, Reply reply) {
-    logLine(requestLogLine(request, reply));
+    log_.add(requestLogLine(request, reply));
     phase_ = Phase::Writing;
     if (stopping_) keepAlive_ = false;
     response_ = {};
