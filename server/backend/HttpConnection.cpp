@@ -4,8 +4,12 @@
 #include "server/backend/HttpServerCore.h"
 #include "server/backend/Log.h"
 #include "server/backend/RequestLog.h"
+#include "server/backend/ResponseHead.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
 
 namespace quorzy::backend {
 
@@ -165,8 +169,12 @@ void HttpConnection::answer(const HttpRequest& request, Reply reply) {
     response_.prepare_payload();
     // A HEAD reply announces the length of the body it leaves out.
     if (request.method == "HEAD") response_.body().clear();
+    head_.clear();
+    appendResponseHead(head_, response_.base());
+    const std::array<boost::asio::const_buffer, 2> parts{boost::asio::buffer(head_),
+                                                         boost::asio::buffer(response_.body())};
     stream_.expires_after(core_.limits.requestTime);
-    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    boost::asio::async_write(stream_, parts, [self = shared_from_this()](beast::error_code error, std::size_t) {
         if (error) return self->close();
         if (self->keepAlive_ && !self->stopping_) return self->awaitRequest();
         self->closeAfterReply();

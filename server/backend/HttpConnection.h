@@ -68,6 +68,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::empty_body> continue_;
     http::response<http::string_body> response_;
+    std::string head_; // response_'s status line and fields, as written
     HttpServer::Core& core_;
     LogBatch& log_;
     std::string address_;
