@@ -1,5 +1,6 @@
-// Load test of quorzy-backend on loopback: the real server in-process on its default 4 connection threads,
-// driven by kept-alive HTTP clients on their own threads. Measures closed-loop throughput of leaderboard reads
+// Load test of quorzy-backend on loopback: the real server in-process on its default 4 connection threads
+// (or one per server core), driven by kept-alive HTTP clients on their own threads; enough of them that the
+// server, not the wait for each reply, sets the pace. Measures closed-loop throughput of leaderboard reads
 // and score updates, then latency at a fixed offered rate (timed from each request's scheduled start, so a
 // stalled server cannot hide its queue), then the same read latency while slow clients hold connections
 // open, the time the two forgot-password roads take, and how long a stop takes with the slow clients still
@@ -35,6 +36,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -52,8 +54,8 @@ namespace {
 
 struct Options {
     double seconds = 3;
-    int connections = 4;
-    double readRate = 10'000;  // half of the 20,000 reads per second to reach
+    int connections = 32;
+    double readRate = 20'000;  // half of the 40,000 Quorzy board reads per second to reach
     double updateRate = 2'500; // half of the 5,000 updates per second to reach
     int slowClients = 200;
     int front = 0;   // port of servers already running; 0: run one in-process
@@ -133,7 +135,14 @@ struct Outcome {
     std::int64_t failed = 0;
     std::vector<double> latenciesMs;
     double seconds = 0;
+    double serverCpuSeconds = -1; // what the in-process server used; below 0 when it runs elsewhere
 };
+
+double cpuSeconds(clockid_t clock) {
+    timespec time{};
+    ::clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<httplib::Client> connect(int port) {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -143,20 +152,33 @@ std::unique_ptr<httplib::Client> connect(int port) {
     return client;
 }
 
-// Each connection sends back to back for `seconds`.
+// Each connection sends back to back for `seconds`. The server's CPU time is the process's, less what the
+// client threads used, while the main thread only waits: a figure of the server's cost per request that a
+// busy machine disturbs far less than the rate.
 Outcome closedLoop(int port, const Options& options, const Request& request) {
     std::atomic<std::int64_t> ok{0};
     std::atomic<std::int64_t> failed{0};
+    std::vector<double> clientCpuSeconds(static_cast<std::size_t>(options.connections), 0);
+    const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto end = Steady::now() + std::chrono::duration<double>(options.seconds);
     const auto start = Steady::now();
     std::vector<std::thread> workers;
     for (int w = 0; w < options.connections; ++w)
         workers.emplace_back([&, w] {
+            const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             auto client = connect(port);
             for (std::int64_t n = 0; Steady::now() < end; ++n) (request(*client, w, n) ? ok : failed)++;
+            client.reset();
+            clientCpuSeconds[static_cast<std::size_t>(w)] = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         });
     for (auto& worker : workers) worker.join();
-    return {ok.load(), failed.load(), {}, std::chrono::duration<double>(Steady::now() - start).count()};
+    Outcome outcome{ok.load(), failed.load(), {}, std::chrono::duration<double>(Steady::now() - start).count()};
+    if (options.front == 0) {
+        double clients = 0;
+        for (double seconds : clientCpuSeconds) clients += seconds;
+        outcome.serverCpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart - clients;
+    }
+    return outcome;
 }
 
 // Requests are due at a fixed total rate, spread round-robin over the connections.
@@ -192,8 +214,11 @@ double percentile(const std::vector<double>& sorted, double p) {
 }
 
 void printThroughput(const char* name, const Outcome& outcome) {
-    std::printf("%-34s %10.0f req/s  (%lld ok, %lld failed)\n", name, static_cast<double>(outcome.ok) / outcome.seconds,
+    std::printf("%-34s %10.0f req/s  (%lld ok, %lld failed)", name, static_cast<double>(outcome.ok) / outcome.seconds,
                 static_cast<long long>(outcome.ok), static_cast<long long>(outcome.failed));
+    if (outcome.serverCpuSeconds >= 0 && outcome.ok > 0)
+        std::printf("  server CPU %.1f us each", outcome.serverCpuSeconds * 1e6 / static_cast<double>(outcome.ok));
+    std::printf("\n");
 }
 
 void printLatency(const char* name, double rate, const Outcome& outcome) {
