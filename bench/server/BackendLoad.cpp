@@ -1,5 +1,6 @@
-// Load test of quorzy-backend on loopback: the real server in-process on its default 4 connection threads,
-// driven by kept-alive HTTP clients on their own threads. Measures closed-loop throughput of leaderboard reads
+// Load test of quorzy-backend on loopback: the real server in-process on its default 4 connection threads
+// (or one per server core), driven by kept-alive HTTP clients on their own threads; enough of them that the
+// server, not the wait for each reply, sets the pace. Measures closed-loop throughput of leaderboard reads
 // and score updates, then latency at a fixed offered rate (timed from each request's scheduled start, so a
 // stalled server cannot hide its queue), then the same read latency while slow clients hold connections
 // open, the time the two forgot-password roads take, and how long a stop takes with the slow clients still
@@ -10,7 +11,11 @@
 // which that instance is killed (SIGKILL) halfway, after which every acknowledged score must be on the board.
 //
 //   quorzy-backend-load [--seconds S] [--connections N] [--read-rate R] [--update-rate U] [--slow-clients C]
+//                       [--server-cores LIST --client-cores LIST [--server-threads T]]
 //                       [--front PORT [--kill-pid PID] [--players P]]
+// --server-cores and --client-cores (CPU lists such as 0 or 2-5,8) keep the in-process server's threads and
+// the clients' threads apart, so that the figures belong to the server's cores alone; the server then runs
+// one connection thread per server core unless --server-threads says otherwise.
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
 #include "server/backend/BackendServer.h"
@@ -21,6 +26,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +36,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,14 +54,45 @@ namespace {
 
 struct Options {
     double seconds = 3;
-    int connections = 4;
-    double readRate = 10'000;  // half of the 20,000 reads per second to reach
+    int connections = 32;
+    double readRate = 20'000;  // half of the 40,000 Quorzy board reads per second to reach
     double updateRate = 2'500; // half of the 5,000 updates per second to reach
     int slowClients = 200;
     int front = 0;   // port of servers already running; 0: run one in-process
     int killPid = 0; // an instance to kill halfway through the update run against the front
     int players = 200;
+    std::string serverCores; // empty: wherever the scheduler puts them
+    std::string clientCores;
+    int serverThreads = 0; // 0: one per server core, or the server's default
 };
+
+// "0-2,5" as a set of CPUs; empty when the list is malformed.
+cpu_set_t cpuList(const std::string& list) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t used = 0;
+        const int first = std::stoi(list.substr(at), &used);
+        at += used;
+        int last = first;
+        if (at < list.size() && list[at] == '-') {
+            last = std::stoi(list.substr(at + 1), &used);
+            at += used + 1;
+        }
+        for (int cpu = first; cpu <= last; ++cpu) CPU_SET(cpu, &cpus);
+        if (at < list.size() && list[at] != ',') throw std::runtime_error("bad CPU list " + list);
+        ++at;
+    }
+    return cpus;
+}
+
+// Pins the calling thread, and every thread it starts from now on, to `list` (nothing when it is empty).
+void pinTo(const std::string& list) {
+    if (list.empty()) return;
+    const cpu_set_t cpus = cpuList(list);
+    if (::sched_setaffinity(0, sizeof cpus, &cpus) != 0) throw std::runtime_error("cannot pin to CPUs " + list);
+}
 
 Options parseOptions(int argc, char** argv) {
     Options options;
@@ -77,6 +115,12 @@ Options parseOptions(int argc, char** argv) {
             options.killPid = static_cast<int>(value);
         else if (key == "--players")
             options.players = static_cast<int>(value);
+        else if (key == "--server-cores")
+            options.serverCores = argv[i + 1];
+        else if (key == "--client-cores")
+            options.clientCores = argv[i + 1];
+        else if (key == "--server-threads")
+            options.serverThreads = static_cast<int>(value);
         else
             throw std::runtime_error("unknown option " + key);
     }
@@ -91,7 +135,14 @@ struct Outcome {
     std::int64_t failed = 0;
     std::vector<double> latenciesMs;
     double seconds = 0;
+    double serverCpuSeconds = -1; // what the in-process server used; below 0 when it runs elsewhere
 };
+
+double cpuSeconds(clockid_t clock) {
+    timespec time{};
+    ::clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<httplib::Client> connect(int port) {
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -101,20 +152,33 @@ std::unique_ptr<httplib::Client> connect(int port) {
     return client;
 }
 
-// Each connection sends back to back for `seconds`.
+// Each connection sends back to back for `seconds`. The server's CPU time is the process's, less what the
+// client threads used, while the main thread only waits: a figure of the server's cost per request that a
+// busy machine disturbs far less than the rate.
 Outcome closedLoop(int port, const Options& options, const Request& request) {
     std::atomic<std::int64_t> ok{0};
     std::atomic<std::int64_t> failed{0};
+    std::vector<double> clientCpuSeconds(static_cast<std::size_t>(options.connections), 0);
+    const double processCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto end = Steady::now() + std::chrono::duration<double>(options.seconds);
     const auto start = Steady::now();
     std::vector<std::thread> workers;
     for (int w = 0; w < options.connections; ++w)
         workers.emplace_back([&, w] {
+            const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             auto client = connect(port);
             for (std::int64_t n = 0; Steady::now() < end; ++n) (request(*client, w, n) ? ok : failed)++;
+            client.reset();
+            clientCpuSeconds[static_cast<std::size_t>(w)] = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         });
     for (auto& worker : workers) worker.join();
-    return {ok.load(), failed.load(), {}, std::chrono::duration<double>(Steady::now() - start).count()};
+    Outcome outcome{ok.load(), failed.load(), {}, std::chrono::duration<double>(Steady::now() - start).count()};
+    if (options.front == 0) {
+        double clients = 0;
+        for (double seconds : clientCpuSeconds) clients += seconds;
+        outcome.serverCpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart - clients;
+    }
+    return outcome;
 }
 
 // Requests are due at a fixed total rate, spread round-robin over the connections.
@@ -150,8 +214,11 @@ double percentile(const std::vector<double>& sorted, double p) {
 }
 
 void printThroughput(const char* name, const Outcome& outcome) {
-    std::printf("%-34s %10.0f req/s  (%lld ok, %lld failed)\n", name, static_cast<double>(outcome.ok) / outcome.seconds,
+    std::printf("%-34s %10.0f req/s  (%lld ok, %lld failed)", name, static_cast<double>(outcome.ok) / outcome.seconds,
                 static_cast<long long>(outcome.ok), static_cast<long long>(outcome.failed));
+    if (outcome.serverCpuSeconds >= 0 && outcome.ok > 0)
+        std::printf("  server CPU %.1f us each", outcome.serverCpuSeconds * 1e6 / static_cast<double>(outcome.ok));
+    std::printf("\n");
 }
 
 void printLatency(const char* name, double rate, const Outcome& outcome) {
@@ -361,6 +428,14 @@ int main(int argc, char** argv) {
     config.argon2MemoryKiB = 64;
     config.keepAliveRequests = 1'000'000;
     config.registrationBackoff.freeFailures = 1'000'000;
+    if (options.serverThreads > 0)
+        config.workerThreads = options.serverThreads;
+    else if (!options.serverCores.empty()) {
+        const cpu_set_t cpus = cpuList(options.serverCores);
+        config.workerThreads = CPU_COUNT(&cpus);
+    }
+    // The server's threads start from this one and the serving thread below, so they keep its CPUs.
+    pinTo(options.serverCores);
     auto server = BackendServer::create(config);
     if (!server) {
         std::fprintf(stderr, "%s\n", server.error().message.c_str());
@@ -369,13 +444,16 @@ int main(int argc, char** argv) {
     std::thread serving([&] { (void)(*server)->serve(); });
     while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int port = (*server)->port();
+    pinTo(options.clientCores);
 
     const std::vector<std::string> tokens = populate(port, options.players);
     const Request readMega = boardRead(kBoards[0]);
     const Request readQuorzy = boardRead(kBoards[1]);
     const Request update = scoreUpdate(tokens);
 
-    std::printf("quorzy-backend on 4 connection threads, %d client connections, %.1f s per run\n", options.connections,
+    std::printf("quorzy-backend on %d connection threads (CPUs %s), %d client connections (CPUs %s), %.1f s per run\n",
+                config.workerThreads, options.serverCores.empty() ? "any" : options.serverCores.c_str(),
+                options.connections, options.clientCores.empty() ? "any" : options.clientCores.c_str(),
                 options.seconds);
     printThroughput("MEGA board reads (top 10)", closedLoop(port, options, readMega));
     printThroughput("Quorzy board reads (top 100)", closedLoop(port, options, readQuorzy));

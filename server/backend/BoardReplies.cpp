@@ -33,11 +33,14 @@ bool BoardReplies::fresh(const Built& built) const { return maxAgeMs_ == 0 || cl
 ApiResult<Reply> BoardReplies::read(Board board) {
     Slot& s = slot(board);
     std::uint64_t generation = 0;
+    std::shared_ptr<const Built> kept;
     {
         std::lock_guard lock(s.mutex);
-        if (s.built && fresh(*s.built)) return Reply{200, s.built->body, "application/json", {}};
+        if (s.built && fresh(*s.built)) kept = s.built;
         generation = s.generation;
     }
+    // Copied outside the lock, so that the connection threads reading the same board do not queue for it.
+    if (kept) return Reply{200, kept->body, "application/json", {}};
     const BoardEndpoints& endpoints = boardEndpoints(board);
     const std::int64_t builtAtMs = clock_();
     auto entries = source_.top(board, endpoints.size);

@@ -4,8 +4,12 @@
 #include "server/backend/HttpServerCore.h"
 #include "server/backend/Log.h"
 #include "server/backend/RequestLog.h"
+#include "server/backend/ResponseHead.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
 
 namespace quorzy::backend {
 
@@ -18,8 +22,9 @@ constexpr auto kDrainTime = std::chrono::milliseconds(500);
 
 } // namespace
 
-HttpConnection::HttpConnection(tcp::socket socket, HttpServer::Core& core)
-    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.largestBodyBytes + 4096), core_(core) {
+HttpConnection::HttpConnection(Socket socket, HttpServer::Core& core, LogBatch& log)
+    : stream_(std::move(socket)), buffer_(core.limits.headerBytes + core.limits.largestBodyBytes + 4096), core_(core),
+      log_(log) {
     beast::error_code ignored;
     stream_.socket().set_option(tcp::no_delay(true), ignored);
     const tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
@@ -155,7 +160,7 @@ void HttpConnection::refuse(int status, HttpRequest request) {
 }
 
 void HttpConnection::answer(const HttpRequest& request, Reply reply) {
-    logLine(requestLogLine(request, reply));
+    log_.add(requestLogLine(request, reply));
     phase_ = Phase::Writing;
     if (stopping_) keepAlive_ = false;
     response_ = {};
@@ -168,8 +173,12 @@ void HttpConnection::answer(const HttpRequest& request, Reply reply) {
     response_.prepare_payload();
     // A HEAD reply announces the length of the body it leaves out.
     if (request.method == "HEAD") response_.body().clear();
+    head_.clear();
+    appendResponseHead(head_, response_.base());
+    const std::array<boost::asio::const_buffer, 2> parts{boost::asio::buffer(head_),
+                                                         boost::asio::buffer(response_.body())};
     stream_.expires_after(core_.limits.requestTime);
-    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    boost::asio::async_write(stream_, parts, [self = shared_from_this()](beast::error_code error, std::size_t) {
         if (error) return self->close();
         if (self->keepAlive_ && !self->stopping_) return self->awaitRequest();
         self->closeAfterReply();

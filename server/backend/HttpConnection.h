@@ -3,7 +3,9 @@
 // its deadline, hands them to the routes (the slow ones to the slow threads) and writes the replies.
 
 #include "server/backend/HttpServer.h"
+#include "server/backend/LogBatch.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -22,11 +24,15 @@ using tcp = boost::asio::ip::tcp;
 // Every member runs on the thread of the connection's event loop.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(tcp::socket socket, HttpServer::Core& core);
+    // Bound to its loop's own executor type rather than a type-erased one, which each operation would copy.
+    using Executor = boost::asio::io_context::executor_type;
+    using Socket = boost::asio::basic_stream_socket<tcp, Executor>;
+
+    HttpConnection(Socket socket, HttpServer::Core& core, LogBatch& log);
 
     ~HttpConnection();
 
-    boost::asio::any_io_executor executor() { return stream_.get_executor(); }
+    Executor executor() { return stream_.get_executor(); }
 
     void start();
 
@@ -57,12 +63,14 @@ private:
     void drain();
     void close();
 
-    beast::tcp_stream stream_;
+    beast::basic_stream<tcp, Executor> stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::empty_body> continue_;
     http::response<http::string_body> response_;
+    std::string head_; // response_'s status line and fields, as written
     HttpServer::Core& core_;
+    LogBatch& log_;
     std::string address_;
     Phase phase_ = Phase::Reading;
     unsigned version_ = 11;

@@ -28,11 +28,15 @@ std::vector<std::unique_ptr<net::io_context>> makeLoops(int count) {
 HttpServer::Core::Core(Limits limits, Handlers handlers)
     : limits(limits), handlers(std::move(handlers)), loops(makeLoops(limits.threads)), io(*loops.front()), acceptor(io),
       stopTimer(io), slowWork(limits.slowThreads, kSlowQueuePerThread * static_cast<std::size_t>(limits.slowThreads)) {
-    for (auto& loop : loops) keepRunning.push_back(net::make_work_guard(*loop));
+    for (auto& loop : loops) {
+        keepRunning.push_back(net::make_work_guard(*loop));
+        logs.push_back(std::make_unique<LogBatch>(*loop));
+    }
 }
 
 void HttpServer::Core::accept() {
-    acceptor.async_accept(nextLoop(), [this](beast::error_code error, tcp::socket socket) {
+    const std::size_t loop = nextLoop_++ % loops.size();
+    acceptor.async_accept(*loops[loop], [this, loop](beast::error_code error, HttpConnection::Socket socket) {
         if (error == net::error::operation_aborted || stopping) return;
         if (error) {
             // Out of descriptors, for instance: try again shortly instead of spinning.
@@ -50,7 +54,7 @@ void HttpServer::Core::accept() {
             beast::error_code ignored;
             socket.close(ignored);
         } else {
-            auto connection = std::make_shared<HttpConnection>(std::move(socket), *this);
+            auto connection = std::make_shared<HttpConnection>(std::move(socket), *this, *logs[loop]);
             net::post(connection->executor(), [connection] { connection->start(); });
         }
         accept();
@@ -133,8 +137,12 @@ void HttpServer::run() {
     core.accept();
     core.running = true;
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < core.loops.size(); ++i) helpers.emplace_back([&core, i] { core.loops[i]->run(); });
-    core.loops.front()->run();
+    const auto serveLoop = [&core](std::size_t i) {
+        core.loops[i]->run();
+        core.logs[i]->flush();
+    };
+    for (std::size_t i = 1; i < core.loops.size(); ++i) helpers.emplace_back(serveLoop, i);
+    serveLoop(0);
     for (std::thread& helper : helpers) helper.join();
     core.slowWork.stop();
     core.running = false;

@@ -1,8 +1,9 @@
 #pragma once
-// The inside of HttpServer, shared with its connections: the limits and handlers, one event loop per thread,
-// the acceptor, the slow threads and the set of open connections.
+// The inside of HttpServer, shared with its connections: the limits and handlers, one event loop per thread
+// with its batch of log lines, the acceptor, the slow threads and the set of open connections.
 
 #include "server/backend/HttpServer.h"
+#include "server/backend/LogBatch.h"
 #include "server/backend/WorkerPool.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -32,8 +33,6 @@ class HttpServer::Core {
 public:
     Core(Limits limits, Handlers handlers);
 
-    net::io_context& nextLoop() { return *loops[nextLoop_++ % loops.size()]; }
-
     void accept();
     void beginStop();
     void checkStopped(std::chrono::steady_clock::time_point giveUp);
@@ -46,7 +45,8 @@ public:
     // wake another one to hand over a ready socket.
     std::vector<std::unique_ptr<net::io_context>> loops;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
-    net::io_context& io; // the first loop: it accepts and times the stop
+    std::vector<std::unique_ptr<LogBatch>> logs; // logs[i] belongs to loops[i]
+    net::io_context& io;                         // the first loop: it accepts and times the stop
     tcp::acceptor acceptor;
     net::steady_timer stopTimer;
     WorkerPool slowWork;

@@ -35,27 +35,31 @@ std::string Router::normalisedPath(std::string_view path) {
 }
 
 const std::vector<Route>* Router::routesFor(std::string_view path) const {
-    const std::string normal = normalisedPath(path);
+    const auto first = path.find_first_not_of('/');
+    std::string copied;
+    // From the last of the leading slashes on, the path is already in its normalised form.
+    const std::string_view normal =
+        first == 0 || first == std::string_view::npos ? (copied = normalisedPath(path)) : path.substr(first - 1);
     auto it = byPath_.find(normal);
     if (it == byPath_.end()) {
+        // A route whose path ends in "/*" takes any last segment.
         const auto slash = normal.rfind('/');
-        if (slash > 0 && slash + 1 < normal.size()) it = byPath_.find(normal.substr(0, slash) + "/*");
+        if (slash > 0 && slash + 1 < normal.size()) it = byPath_.find(std::string(normal.substr(0, slash)) + "/*");
     }
     return it == byPath_.end() ? nullptr : &it->second;
 }
 
-const Route* Router::routeFor(const HttpRequest& request) const {
+const Route* Router::routeFor(const std::vector<Route>* routes, std::string_view method) {
     // HEAD is GET without the body, which the HTTP front leaves out.
-    std::string_view method = request.method;
     if (method == "HEAD") method = "GET";
-    if (const std::vector<Route>* routes = routesFor(request.path))
+    if (routes)
         for (const Route& candidate : *routes)
             if (candidate.method == method) return &candidate;
     return nullptr;
 }
 
 bool Router::isSlow(const HttpRequest& request) const {
-    const Route* route = routeFor(request);
+    const Route* route = routeFor(routesFor(request.path), request.method);
     return route && route->speed == Speed::Slow;
 }
 
@@ -69,7 +73,7 @@ std::size_t Router::bodyLimit(std::string_view path) const {
 Reply Router::handle(const HttpRequest& request) const {
     const std::vector<Route>* routes = routesFor(request.path);
     if (!routes) return failureReply(FailureShape::ErrorList, {404, statusText(404), {}, 0});
-    const Route* route = routeFor(request);
+    const Route* route = routeFor(routes, request.method);
     if (!route) {
         std::string allowed;
         for (const Route& candidate : *routes) allowed += (allowed.empty() ? "" : ", ") + candidate.method;

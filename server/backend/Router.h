@@ -4,6 +4,7 @@
 
 #include "server/backend/Route.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,10 +29,16 @@ public:
     static std::string normalisedPath(std::string_view path);
 
 private:
-    const std::vector<Route>* routesFor(std::string_view path) const;
-    const Route* routeFor(const HttpRequest& request) const;
+    // Looked up by the request's own path where it already is normalised, without copying it.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
 
-    std::unordered_map<std::string, std::vector<Route>> byPath_;
+    const std::vector<Route>* routesFor(std::string_view path) const;
+    static const Route* routeFor(const std::vector<Route>* routes, std::string_view method);
+
+    std::unordered_map<std::string, std::vector<Route>, PathHash, std::equal_to<>> byPath_;
     std::size_t defaultBodyBytes_;
 };
 

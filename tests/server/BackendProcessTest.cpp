@@ -1,5 +1,6 @@
 // The real binary as a child process: a kill -9 in the middle of a burst of score updates loses no
-// acknowledged update and leaves a database that opens cleanly; SIGTERM answers the request in flight first.
+// acknowledged update and leaves a database that opens cleanly; SIGTERM answers the request in flight first;
+// request log lines show while the server runs, and every one of them is in the log once it has exited.
 
 #include "tests/server/BackendTestServer.h"
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -93,6 +95,29 @@ TEST(BackendProcess, TerminateAnswersTheRequestInFlightThenExits) {
     inFlight.join();
     EXPECT_EQ(login.status, 200) << login.body;
     EXPECT_EQ(client.get("/health").status, 0) << "nothing listens any more";
+}
+
+long requestLines(const std::filesystem::path& log, const std::string& request) {
+    std::ifstream in(log);
+    long count = 0;
+    for (std::string line; std::getline(in, line);) count += line.find(request) != std::string::npos;
+    return count;
+}
+
+TEST(BackendProcess, RequestLinesShowWhileServingAndAllHaveBeenWrittenAtExit) {
+    TempDir dir;
+    const auto log = dir.path() / "backend.log";
+    BackendProcess backend(dir.path() / "data", kCheapHashing, log);
+    const TestClient client = backend.client();
+    const std::string versionRead = " GET /api/version/get 200 ";
+    ASSERT_EQ(client.get("/api/version/get").status, 200);
+    for (int i = 0; i < 500 && requestLines(log, versionRead) == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(requestLines(log, versionRead), 1) << "a request line waits for no further requests";
+
+    constexpr int kBurst = 50;
+    for (int i = 0; i < kBurst; ++i) ASSERT_EQ(client.get("/api/version/get").status, 200);
+    EXPECT_EQ(backend.signalAndWait(SIGTERM), 0);
+    EXPECT_EQ(requestLines(log, versionRead), 1 + kBurst);
 }
 
 } // namespace

@@ -101,13 +101,14 @@ TestBackend::~TestBackend() {
 
 const std::vector<std::string> kCheapHashing = {"--argon2-passes", "1", "--argon2-memory-kib", "64"};
 
-BackendProcess::BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs)
+BackendProcess::BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs,
+                               const std::filesystem::path& logFile)
     : port_(testing_support::freeLoopbackPort()) {
     std::vector<std::string> args = {
         QUORZY_BACKEND_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_), "--data-dir", dataDir.string(),
         "--latest-version",    "1.8.5"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    pid_ = testing_support::spawnProcess(args, "/dev/null");
+    pid_ = testing_support::spawnProcess(args, logFile);
     EXPECT_GT(pid_, 0);
     for (int i = 0; i < 500 && client().get("/health").status != 200; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

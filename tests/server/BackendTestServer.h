@@ -85,9 +85,11 @@ private:
 };
 
 // quorzy-backend started as a child on a free loopback port; killed with SIGKILL if still running at the end.
+// Its standard output and error go to `logFile`.
 class BackendProcess {
 public:
-    BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs);
+    BackendProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs,
+                   const std::filesystem::path& logFile = "/dev/null");
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
