@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/SoloGhost.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -78,6 +79,7 @@ int runHeadless(const Options& options) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;
     }
+    SoloGhost ghost(engine, *recorder, runsDirectory(options));
 
     const double frameTime = 1.0 / options.fps;
     const long long frames = frameLimit(options).value_or(static_cast<long long>(kDefaultSeconds * options.fps));
@@ -92,6 +94,7 @@ int runHeadless(const Options& options) {
         const double start = static_cast<double>(i) * frameTime;
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
+        ghost.beforeFrame();
         recorder->runFrame(input, frameTime);
         pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {

@@ -1,5 +1,6 @@
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/SoloGhost.h"
 #include "app/WindowMemory.h"
 #include "engine/backend/desktop/SpawnUrlOpener.h"
 #include "engine/backend/notify/DesktopNotifications.h"
@@ -92,6 +93,7 @@ int runWindow(const Options& options) {
     engine.app().setLinkOpener([&links](const std::string& url) { links.open(url); });
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     std::unique_ptr<replay::RunRecorder> recorder;
+    std::optional<SoloGhost> ghost;
     std::optional<replay::RunPlayer> player;
     if (record) {
         scenes::registerAll(engine.scenes());
@@ -109,6 +111,7 @@ int runWindow(const Options& options) {
             std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
             return 2;
         }
+        ghost.emplace(engine, *recorder, runsDirectory(options));
     }
 
     const float dpi = engine.screen().dpi; // a --device choice stays for the whole run
@@ -139,6 +142,7 @@ int runWindow(const Options& options) {
             engine.screen().width = size.width;
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
+            ghost->beforeFrame();
             recorder->runFrame(input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);

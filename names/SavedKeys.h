@@ -23,6 +23,8 @@ inline constexpr std::string_view kMusicToggle = "musictoggle";
 inline constexpr std::string_view kSoundToggle = "soundtoggle";
 inline constexpr std::string_view kBloomToggle = "bloomtoggle";
 inline constexpr std::string_view kMotionToggle = "motiontoggle";
+// 1 = no ghost of an earlier run beside the avatar in solo play.
+inline constexpr std::string_view kGhostToggle = "ghosttoggle";
 // The backend's base URL, read at start-up when no --server-url is given.
 inline constexpr std::string_view kServerUrl = "serverURL";
 

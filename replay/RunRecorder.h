@@ -8,6 +8,7 @@
 #include "replay/FrameStream.h"
 #include "replay/RunRecord.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ public:
     // Ends the attempt in play, if any, as it stands.
     void finish();
     bool recording() const { return record_.has_value(); }
+    // Counts the attempts begun, so a caller can tell a new attempt from the one before (a restart begins
+    // one while another was in play).
+    std::uint64_t attemptsBegun() const { return attemptsBegun_; }
 
     void sceneLeaving() override;
     void sceneBuilding(const std::string& name, int buildIndex) override;
@@ -57,6 +61,7 @@ private:
     bool wasDead_ = false;
     bool started_ = false;        // the run was in play in some frame
     bool outcomeCurrent_ = false; // taken as the level was left, after the last frame
+    std::uint64_t attemptsBegun_ = 0;
 };
 
 } // namespace quorzy::replay

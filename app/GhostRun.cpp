@@ -1,0 +1,78 @@
+#include "app/GhostRun.h"
+
+#include "app/Session.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ZerazuScript.h"
+#include "replay/RunPlayer.h"
+#include "scenes/SceneTable.h"
+
+namespace quorzy::app {
+
+namespace {
+engine::EngineConfig quietConfig(const replay::RunStart& start) {
+    engine::EngineConfig config;
+    config.echoLog = false;
+    config.screenWidth = start.screenWidth;
+    config.screenHeight = start.screenHeight;
+    config.screenDpi = start.screenDpi;
+    config.version = QUORZY_VERSION;
+    return config; // no data folder: its saved values stay in memory
+}
+
+// What the player sees of the avatar: its body, which shows the character.
+const engine::Object* avatarBody() {
+    const ZerazuScript* avatar = ZerazuScript::instance;
+    return avatar ? (avatar->player ? avatar->player : &avatar->object()) : nullptr;
+}
+} // namespace
+
+engine::Result<std::unique_ptr<GhostRun>> GhostRun::start(replay::RunRecord record) {
+    std::unique_ptr<GhostRun> run(new GhostRun);
+    ScopedStatics own(run->statics_);
+    run->lastDeath_ = record.outcome.deathFrame;
+    run->engine_ = std::make_unique<engine::Engine>(quietConfig(record.start), run->render_, run->audio_);
+    scenes::registerAll(run->engine_->scenes());
+    run->player_ = std::make_unique<replay::RunPlayer>(*run->engine_, std::move(record), singlePlayerLevels());
+    if (auto started = run->player_->start(); !started) {
+        run->close();
+        return engine::Error{started.error()};
+    }
+    if (const engine::Object* body = avatarBody()) {
+        if (const auto* art = body->getComponent<engine::SpriteRenderer>()) {
+            run->sprite_ = art->sprite;
+            run->size_ = art->size;
+        }
+    }
+    return run;
+}
+
+GhostRun::~GhostRun() {
+    ScopedStatics own(statics_);
+    close();
+}
+
+void GhostRun::close() {
+    if (engine_) engine_->shutdown();
+    player_.reset();
+    engine_.reset();
+}
+
+std::optional<GhostPose> GhostRun::step() {
+    if (!player_) return std::nullopt;
+    ScopedStatics own(statics_);
+    if (player_->done() || !player_->step()) {
+        close();
+        return std::nullopt;
+    }
+    const std::uint32_t frame = frame_++;
+    const engine::Object* body = avatarBody();
+    if (!body) return std::nullopt;
+    GhostPose pose{.position = body->position(), .rotation = body->rotation(), .alive = !ZerazuScript::instance->Death};
+    // After the last death nothing of the run is seen again.
+    if (!pose.alive && lastDeath_ && frame >= *lastDeath_) close();
+    return pose;
+}
+
+} // namespace quorzy::app

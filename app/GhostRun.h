@@ -1,0 +1,58 @@
+#pragma once
+// An earlier run flown again beside the player's: a headless engine of its own plays the run's record one
+// frame at a time, in step with the player's frames, and reports where its avatar is. The game's
+// process-wide values are swapped for the ghost's own around everything its engine does (GameStatics.h),
+// so nothing of it reaches the player's run, and it runs as `--replay` would in a process of its own.
+#include "app/GameStatics.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+#include "engine/render/Render.h"
+#include "game/ghost/GhostFlyer.h"
+#include "replay/RunRecord.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace quorzy::replay {
+class RunPlayer;
+}
+
+namespace quorzy::app {
+
+class GhostRun {
+public:
+    // Builds the record's level in a new engine; an error when the record does not start.
+    static engine::Result<std::unique_ptr<GhostRun>> start(replay::RunRecord record);
+    ~GhostRun();
+    GhostRun(const GhostRun&) = delete;
+    GhostRun& operator=(const GhostRun&) = delete;
+
+    // Plays the run's next frame: its avatar's pose after it, or none once the run is over (its record
+    // played out, or its avatar dead for the last time). The engine is freed as the run ends.
+    std::optional<GhostPose> step();
+    // The avatar's sprite in that run and its size in world units.
+    const std::string& sprite() const { return sprite_; }
+    engine::Vec2 size() const { return size_; }
+
+private:
+    GhostRun() = default;
+    void close();
+
+    GameStatics statics_;
+    engine::NullRenderBackend render_;
+    engine::NullAudioBackend audio_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<replay::RunPlayer> player_;
+    std::optional<std::uint32_t> lastDeath_;
+    std::uint32_t frame_ = 0;
+    std::string sprite_;
+    engine::Vec2 size_;
+};
+
+} // namespace quorzy::app

@@ -1,0 +1,116 @@
+// Whole runs of the real game with a ghost: the player's best run of the mode and world flies beside the
+// avatar frame by frame, changes nothing of the run, and a missing or damaged best means no ghost.
+#include "replay/RecordStore.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using testing_support::GameRun;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+const std::vector<std::string> kMega{"--pref", "mode=megamode", "--seed", "5", "--seconds", "8"};
+// The best run lives longer (it dies after about 5 s); the later one taps at another pace.
+const char* const kBestTaps = "every 0.55 tap from 1\n";
+const char* const kLaterTaps = "every 0.4 tap from 2\n";
+
+std::vector<std::string> with(std::vector<std::string> args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+std::filesystem::path bestFile(const TempDir& dir) {
+    return quorzy::replay::RecordStore(dir.path() / "runs").bestFile("megamode", "1-Level");
+}
+
+// A dump without what the ghost itself adds: its entry, its object and the object count.
+nlohmann::json withoutGhost(nlohmann::json dump) {
+    dump.erase("ghost");
+    dump.erase("objectCount");
+    auto& objects = dump["objects"];
+    for (auto it = objects.begin(); it != objects.end();)
+        it = it->value("name", "") == "Ghost" ? objects.erase(it) : it + 1;
+    return dump;
+}
+
+TEST(Ghost, FliesWhereTheBestRunsAvatarWasInTheSameFrame) {
+    TempDir dir;
+    const GameRun best = runGame(dir, with(kMega, {"--dump-every", "0.05"}), kBestTaps);
+    ASSERT_EQ(best.exitCode, 0) << best.output;
+    ASSERT_TRUE(std::filesystem::exists(bestFile(dir)));
+    ASSERT_FALSE(best.dump.back().contains("ghost")) << "the first run has none to race";
+
+    const GameRun later = runGame(dir, with(kMega, {"--dump-every", "0.05"}), kLaterTaps);
+    ASSERT_EQ(later.exitCode, 0) << later.output;
+    ASSERT_EQ(later.dump.size(), best.dump.size());
+    int alive = 0, dead = 0;
+    for (std::size_t i = 0; i < best.dump.size(); ++i) {
+        const nlohmann::json& was = best.dump[i];
+        const nlohmann::json& now = later.dump[i];
+        SCOPED_TRACE("frame " + now["frame"].dump());
+        ASSERT_TRUE(now.contains("ghost"));
+        const nlohmann::json& ghost = now["ghost"];
+        EXPECT_EQ(ghost["alive"], !was["avatar"]["dead"].get<bool>());
+        if (!ghost["alive"]) {
+            ++dead;
+            continue;
+        }
+        ++alive;
+        EXPECT_EQ(ghost["x"], was["avatar"]["x"]);
+        EXPECT_EQ(ghost["y"], was["avatar"]["y"]);
+        EXPECT_FLOAT_EQ(ghost["alpha"].get<float>(), 0.4f);
+    }
+    EXPECT_GT(alive, 60);
+    EXPECT_GT(dead, 20) << "the best run ends before the later one's dump does";
+    EXPECT_EQ(later.dump.back()["ghost"]["alpha"], 0) << "the ghost has faded where the best run died";
+}
+
+TEST(Ghost, ChangesNothingOfTheRunItFliesBeside) {
+    // Both folders hold what the best run saved (its progress, its high score); one keeps no records.
+    TempDir raced, alone;
+    ASSERT_EQ(runGame(raced, kMega, kBestTaps).exitCode, 0);
+    ASSERT_EQ(runGame(alone, kMega, kBestTaps).exitCode, 0);
+    std::filesystem::remove_all(alone.path() / "runs");
+    const GameRun withGhost = runGame(raced, kMega, kLaterTaps);
+    const GameRun without = runGame(alone, kMega, kLaterTaps);
+    ASSERT_EQ(withGhost.exitCode, 0) << withGhost.output;
+    ASSERT_EQ(without.exitCode, 0) << without.output;
+    ASSERT_TRUE(withGhost.dump.contains("ghost"));
+    EXPECT_FALSE(without.dump.contains("ghost"));
+    EXPECT_EQ(withoutGhost(withGhost.dump), withoutGhost(without.dump));
+
+    // The raced run's own record replays bit for bit, with no ghost.
+    const GameRun replayed = testing_support::replayGame(raced, raced.path() / "runs" / "run-000002.qzr");
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_FALSE(replayed.dump.contains("ghost"));
+}
+
+TEST(Ghost, NoUsableBestRunMeansNoGhost) {
+    const struct {
+        const char* name;
+        const char* best; // the best file's bytes; null: no file
+        std::size_t logLines;
+    } cases[] = {{"no best run", nullptr, 0}, {"a damaged best run", "QZRR and then nothing that decodes", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.best) {
+            std::filesystem::create_directories(bestFile(dir).parent_path());
+            std::ofstream(bestFile(dir), std::ios::binary) << c.best;
+        }
+        const GameRun run = runGame(dir, kMega, kLaterTaps);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(run.dump.contains("ghost"));
+        std::size_t lines = 0;
+        for (const auto& line : run.dump["log"])
+            if (line.get<std::string>().starts_with("No ghost this run: ")) ++lines;
+        EXPECT_EQ(lines, c.logLines);
+    }
+}
+
+} // namespace
