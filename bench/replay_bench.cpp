@@ -1,5 +1,7 @@
 // Run records: what recording costs a frame, how large ten minutes of play make a record, how long
-// decoding one takes, and the CPU time of re-simulating five minutes of play headless.
+// decoding one takes, the CPU time of re-simulating five minutes of play headless, and what a ghost of a
+// ten-minute best run costs: its start as the level loads, and each frame it flies.
+#include "app/GhostRun.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -103,8 +105,8 @@ std::vector<int> levels() {
     return out;
 }
 
-// Five minutes of MEGA mode flown with a tap every 0.45 s, hits and deaths only logged so it lasts.
-quorzy::replay::RunRecord fiveMinutesRecorded() {
+// `frames` of MEGA mode flown with a tap every 0.45 s, hits and deaths only logged so it lasts.
+quorzy::replay::RunRecord recordedFrames(int frames) {
     QuietEngine quiet;
     quorzy::ZerazuScript::invincible = true;
     quiet.engine.prefs().setString("mode", "megamode");
@@ -113,7 +115,7 @@ quorzy::replay::RunRecord fiveMinutesRecorded() {
                                          [&record](quorzy::replay::RunRecord r) { record = std::move(r); });
     quiet.engine.scenes().loadNow(quorzy::scenes::kLevel.name);
     auto taps = engine::InputScript::parse("every 0.45 tap from 1\n");
-    for (int i = 0; i < kTenMinutes / 2; ++i)
+    for (int i = 0; i < frames; ++i)
         recorder.runFrame(taps->next(i * kFrameTime, kFrameTime, quiet.engine.screen()), kFrameTime);
     recorder.finish();
     quorzy::ZerazuScript::invincible = false;
@@ -123,7 +125,7 @@ quorzy::replay::RunRecord fiveMinutesRecorded() {
 // What a verifier does with an uploaded five-minute record: start the level as recorded, play every frame,
 // compare the end. The CPU column is one core's time per record.
 void BM_ReplayFiveMinutes(benchmark::State& state) {
-    const quorzy::replay::RunRecord record = fiveMinutesRecorded();
+    const quorzy::replay::RunRecord record = recordedFrames(kTenMinutes / 2);
     for (auto _ : state) {
         QuietEngine quiet;
         quorzy::replay::RunPlayer player(quiet.engine, record, levels());
@@ -134,6 +136,38 @@ void BM_ReplayFiveMinutes(benchmark::State& state) {
     state.counters["score"] = record.outcome.score;
 }
 BENCHMARK(BM_ReplayFiveMinutes)->Unit(benchmark::kMillisecond);
+
+// The ghost's cost as the level loads: its own engine and the record's level built.
+void BM_GhostStartTenMinutes(benchmark::State& state) {
+    const quorzy::replay::RunRecord record = recordedFrames(kTenMinutes);
+    for (auto _ : state) {
+        auto run = quorzy::app::GhostRun::start(record);
+        if (!run) state.SkipWithError(run.error().c_str());
+        state.PauseTiming();
+        run = engine::Error{"freed outside the timing"};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GhostStartTenMinutes)->Unit(benchmark::kMillisecond);
+
+// The ghost's cost in each of the player's frames: its run's next frame played in its own engine, the
+// game's process-wide values swapped in and out around it, and its avatar's pose read back.
+void BM_GhostTenMinutes(benchmark::State& state) {
+    const quorzy::replay::RunRecord record = recordedFrames(kTenMinutes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = quorzy::app::GhostRun::start(record);
+        if (!run) state.SkipWithError(run.error().c_str());
+        state.ResumeTiming();
+        for (int i = 0; i < kTenMinutes; ++i) benchmark::DoNotOptimize((*run)->step());
+        state.PauseTiming();
+        run = engine::Error{"freed outside the timing"};
+        state.ResumeTiming();
+    }
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(kTenMinutes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GhostTenMinutes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
