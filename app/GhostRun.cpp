@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/ZerazuScript.h"
 #include "replay/RunPlayer.h"
+#include "scenes/CharacterArt.h"
 #include "scenes/SceneTable.h"
 
 namespace quorzy::app {
@@ -21,6 +22,12 @@ engine::EngineConfig quietConfig(const replay::RunStart& start) {
     return config; // no data folder: its saved values stay in memory
 }
 
+// The art of the run's character, as the avatar picks it: character 0 for one without art.
+std::string characterSprite(int character) {
+    const bool known = character >= 0 && character < scenes::kCharacterCount;
+    return std::string(scenes::kCharacters[static_cast<std::size_t>(known ? character : 0)].sprite);
+}
+
 // What the player sees of the avatar: its body, which shows the character.
 const engine::Object* avatarBody() {
     const ZerazuScript* avatar = ZerazuScript::instance;
@@ -32,6 +39,7 @@ engine::Result<std::unique_ptr<GhostRun>> GhostRun::start(replay::RunRecord reco
     std::unique_ptr<GhostRun> run(new GhostRun);
     ScopedStatics own(run->statics_);
     run->lastDeath_ = record.outcome.deathFrame;
+    run->sprite_ = characterSprite(record.character());
     run->engine_ = std::make_unique<engine::Engine>(quietConfig(record.start), run->render_, run->audio_);
     scenes::registerAll(run->engine_->scenes());
     run->player_ = std::make_unique<replay::RunPlayer>(*run->engine_, std::move(record), singlePlayerLevels());
@@ -39,12 +47,8 @@ engine::Result<std::unique_ptr<GhostRun>> GhostRun::start(replay::RunRecord reco
         run->close();
         return engine::Error{started.error()};
     }
-    if (const engine::Object* body = avatarBody()) {
-        if (const auto* art = body->getComponent<engine::SpriteRenderer>()) {
-            run->sprite_ = art->sprite;
-            run->size_ = art->size;
-        }
-    }
+    if (const engine::Object* body = avatarBody())
+        if (const auto* art = body->getComponent<engine::SpriteRenderer>()) run->size_ = art->size;
     return run;
 }
 

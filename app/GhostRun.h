@@ -36,7 +36,7 @@ public:
     // Plays the run's next frame: its avatar's pose after it, or none once the run is over (its record
     // played out, or its avatar dead for the last time). The engine is freed as the run ends.
     std::optional<GhostPose> step();
-    // The avatar's sprite in that run and its size in world units.
+    // The sprite of that run's character and the avatar's size in world units.
     const std::string& sprite() const { return sprite_; }
     engine::Vec2 size() const { return size_; }
 

@@ -1,5 +1,7 @@
 #include "net/Endpoints.h"
 
+#include "net/RequestData.h"
+
 namespace quorzy::net {
 
 namespace {
@@ -29,6 +31,10 @@ Endpoints endpointsFor(std::string_view serverURL) {
             url("/api/game/logout-all-sessions"),
             url("/api/game/register"),
             url("/api/game/forget-password")};
+}
+
+std::string runRecordURL(std::string_view serverURL, std::string_view board, std::string_view username) {
+    return joinUrl(serverURL, "/api/run-records/" + std::string(board) + "/" + percentEncode(username));
 }
 
 } // namespace quorzy::net

@@ -15,4 +15,8 @@ struct Endpoints {
 
 Endpoints endpointsFor(std::string_view serverURL);
 
+// Where a board's verified run of one player is fetched: /api/run-records/<board>/<username>, `board`
+// "mega" or "quorzy", the user name percent-encoded.
+std::string runRecordURL(std::string_view serverURL, std::string_view board, std::string_view username);
+
 } // namespace quorzy::net
