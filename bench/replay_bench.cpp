@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -151,21 +153,29 @@ void BM_GhostStartTenMinutes(benchmark::State& state) {
 BENCHMARK(BM_GhostStartTenMinutes)->Unit(benchmark::kMillisecond);
 
 // The ghost's cost in each of the player's frames: its run's next frame played in its own engine, the
-// game's process-wide values swapped in and out around it, and its avatar's pose read back.
+// game's process-wide values swapped in and out around it, and its avatar's pose read back; the last
+// call finds the run over and frees its engine. The worst frame is the costliest of these calls.
 void BM_GhostTenMinutes(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const quorzy::replay::RunRecord record = recordedFrames(kTenMinutes);
+    Clock::duration worst{};
     for (auto _ : state) {
         state.PauseTiming();
         auto run = quorzy::app::GhostRun::start(record);
         if (!run) state.SkipWithError(run.error().c_str());
         state.ResumeTiming();
-        for (int i = 0; i < kTenMinutes; ++i) benchmark::DoNotOptimize((*run)->step());
+        for (int i = 0; i <= kTenMinutes; ++i) {
+            const Clock::time_point before = Clock::now();
+            benchmark::DoNotOptimize((*run)->step());
+            worst = std::max(worst, Clock::now() - before);
+        }
         state.PauseTiming();
         run = engine::Error{"freed outside the timing"};
         state.ResumeTiming();
     }
     state.counters["per_frame"] = benchmark::Counter(
         static_cast<double>(kTenMinutes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["worst_frame_us"] = std::chrono::duration<double, std::micro>(worst).count();
 }
 BENCHMARK(BM_GhostTenMinutes)->Unit(benchmark::kMillisecond);
 
