@@ -1,5 +1,6 @@
 // Whole runs of the real game with a ghost: the player's best run of the mode and world flies beside the
-// avatar frame by frame, changes nothing of the run, and a missing or damaged best means no ghost.
+// avatar frame by frame and changes nothing of the run; a missing or damaged best, or the ghost switched
+// off, means none.
 #include "replay/RecordStore.h"
 #include "tests/support/GameRun.h"
 
@@ -90,20 +91,29 @@ TEST(Ghost, ChangesNothingOfTheRunItFliesBeside) {
     EXPECT_FALSE(replayed.dump.contains("ghost"));
 }
 
-TEST(Ghost, NoUsableBestRunMeansNoGhost) {
+TEST(Ghost, NoGhostWithoutAUsableBestRunOrWhenSwitchedOff) {
+    enum class Best { None, Damaged, Flown };
     const struct {
         const char* name;
-        const char* best; // the best file's bytes; null: no file
-        std::size_t logLines;
-    } cases[] = {{"no best run", nullptr, 0}, {"a damaged best run", "QZRR and then nothing that decodes", 1}};
+        Best best;
+        std::vector<std::string> prefs;
+        std::size_t logLines; // "No ghost this run: ..."
+    } cases[] = {{"no best run", Best::None, {}, 0},
+                 {"a damaged best run", Best::Damaged, {}, 1},
+                 {"the ghost switched off", Best::Flown, {"--pref", "ghosttoggle=1"}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        if (c.best) {
-            std::filesystem::create_directories(bestFile(dir).parent_path());
-            std::ofstream(bestFile(dir), std::ios::binary) << c.best;
+        if (c.best == Best::Flown) {
+            ASSERT_EQ(runGame(dir, kMega, kBestTaps).exitCode, 0);
         }
-        const GameRun run = runGame(dir, kMega, kLaterTaps);
+        if (c.best == Best::Damaged) {
+            std::filesystem::create_directories(bestFile(dir).parent_path());
+            std::ofstream(bestFile(dir), std::ios::binary) << "QZRR and then nothing that decodes";
+        }
+        std::vector<std::string> args = kMega;
+        args.insert(args.end(), c.prefs.begin(), c.prefs.end());
+        const GameRun run = runGame(dir, args, kLaterTaps);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_FALSE(run.dump.contains("ghost"));
         std::size_t lines = 0;
