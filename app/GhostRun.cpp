@@ -38,7 +38,7 @@ const engine::Object* avatarBody() {
 engine::Result<std::unique_ptr<GhostRun>> GhostRun::start(replay::RunRecord record) {
     std::unique_ptr<GhostRun> run(new GhostRun);
     ScopedStatics own(run->statics_);
-    run->lastDeath_ = record.outcome.deathFrame;
+    run->frames_ = record.outcome.frames;
     run->sprite_ = characterSprite(record.character());
     run->engine_ = std::make_unique<engine::Engine>(quietConfig(record.start), run->render_, run->audio_);
     scenes::registerAll(run->engine_->scenes());
@@ -66,17 +66,16 @@ void GhostRun::close() {
 std::optional<GhostPose> GhostRun::step() {
     if (!player_) return std::nullopt;
     ScopedStatics own(statics_);
-    if (player_->done() || !player_->step()) {
+    // The run's last frame leaves its level for the next scene, which is not worth building: the run ends
+    // a frame early.
+    if (++frame_ >= frames_ || !player_->step()) {
         close();
         return std::nullopt;
     }
-    const std::uint32_t frame = frame_++;
     const engine::Object* body = avatarBody();
     if (!body) return std::nullopt;
-    GhostPose pose{.position = body->position(), .rotation = body->rotation(), .alive = !ZerazuScript::instance->Death};
-    // After the last death nothing of the run is seen again.
-    if (!pose.alive && lastDeath_ && frame >= *lastDeath_) close();
-    return pose;
+    return GhostPose{
+        .position = body->position(), .rotation = body->rotation(), .alive = !ZerazuScript::instance->Death};
 }
 
 } // namespace quorzy::app

@@ -11,6 +11,7 @@
 #include "game/ghost/GhostFlyer.h"
 #include "replay/RunRecord.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ public:
     GhostRun& operator=(const GhostRun&) = delete;
 
     // Plays the run's next frame: its avatar's pose after it, or none once the run is over (its record
-    // played out, or its avatar dead for the last time). The engine is freed as the run ends.
+    // played out). The engine is freed as the run ends.
     std::optional<GhostPose> step();
     // The sprite of that run's character and the avatar's size in world units.
     const std::string& sprite() const { return sprite_; }
@@ -49,8 +50,8 @@ private:
     engine::NullAudioBackend audio_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<replay::RunPlayer> player_;
-    std::optional<std::uint32_t> lastDeath_;
-    std::uint32_t frame_ = 0;
+    std::uint32_t frames_ = 0; // in the record
+    std::uint32_t frame_ = 0;  // played
     std::string sprite_;
     engine::Vec2 size_;
 };

@@ -43,15 +43,10 @@ void BoardRace::raceRow(const engine::Object& row) {
     }
     const std::string name = player->text;
     say("Fetching " + name + "'s run...");
-    const std::weak_ptr<bool> alive = alive_;
+    // The request ends with this component (or its panel hidden): no answer comes after that.
     downloadRunRecord(
-        *this, which.name, name,
-        [this, alive, which, name](const std::string& bytes) {
-            if (auto here = alive.lock(); here && *here) onRecord(which.mode, name, bytes);
-        },
-        [this, alive, name](const std::string& why) {
-            if (auto here = alive.lock(); here && *here) say("Can't race " + name + "'s run: " + why);
-        });
+        *this, which.name, name, [this, which, name](const std::string& bytes) { onRecord(which.mode, name, bytes); },
+        [this, name](const std::string& why) { say("Can't race " + name + "'s run: " + why); });
 }
 
 void BoardRace::onRecord(std::string_view mode, const std::string& player, const std::string& bytes) {

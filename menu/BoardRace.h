@@ -6,7 +6,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/RequiredReferences.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,6 @@ public:
         need("board", board);
         need("message", message);
     }
-    void onDestroy() override { *alive_ = false; }
 
     // Races the run of `row`'s player, on the board whose content holds the row.
     void raceRow(const engine::Object& row);
@@ -38,8 +36,6 @@ private:
     // `mode`: the mode whose runs the board ranks.
     void onRecord(std::string_view mode, const std::string& player, const std::string& bytes);
     void say(const std::string& line);
-
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace quorzy
