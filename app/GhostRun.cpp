@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "game/ZerazuScript.h"
 #include "replay/RunPlayer.h"
 #include "scenes/CharacterArt.h"
@@ -63,19 +64,31 @@ void GhostRun::close() {
     engine_.reset();
 }
 
-std::optional<GhostPose> GhostRun::step() {
+std::optional<GhostPose> GhostRun::advanceTo(double seconds) {
     if (!player_) return std::nullopt;
     ScopedStatics own(statics_);
-    // The run's last frame leaves its level for the next scene, which is not worth building: the run ends
-    // a frame early.
-    if (++frame_ >= frames_ || !player_->step()) {
-        close();
-        return std::nullopt;
+    // Frames are at least a millisecond long: a sum that differs from the player's only by rounding is
+    // the same moment.
+    constexpr double kSameMoment = 1e-6;
+    bool stepped = false;
+    while (played_ < seconds - kSameMoment) {
+        // The run's last frame leaves its level for the next scene, which is not worth building: the run
+        // ends a frame early.
+        const double before = engine_->time().unscaledTime;
+        if (++frame_ >= frames_ || !player_->step()) {
+            close();
+            return std::nullopt;
+        }
+        played_ += engine_->time().unscaledTime - before;
+        stepped = true;
     }
+    if (!stepped) return pose_;
     const engine::Object* body = avatarBody();
-    if (!body) return std::nullopt;
-    return GhostPose{
-        .position = body->position(), .rotation = body->rotation(), .alive = !ZerazuScript::instance->Death};
+    pose_.reset();
+    if (body)
+        pose_ = GhostPose{
+            .position = body->position(), .rotation = body->rotation(), .alive = !ZerazuScript::instance->Death};
+    return pose_;
 }
 
 } // namespace quorzy::app

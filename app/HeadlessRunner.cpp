@@ -94,7 +94,7 @@ int runHeadless(const Options& options) {
         const double start = static_cast<double>(i) * frameTime;
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
-        ghost.beforeFrame();
+        ghost.beforeFrame(frameTime);
         recorder->runFrame(input, frameTime);
         pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {

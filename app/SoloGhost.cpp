@@ -19,15 +19,17 @@ namespace quorzy::app {
 SoloGhost::SoloGhost(engine::Engine& engine, const replay::RunRecorder& recorder, std::filesystem::path runs)
     : engine_(engine), recorder_(recorder), store_(std::move(runs)) {}
 
-void SoloGhost::beforeFrame() {
+void SoloGhost::beforeFrame(double frameSeconds) {
     if (!recorder_.recording()) {
         if (flyer_ || run_) end();
     } else if (recorder_.attemptsBegun() != attempt_) {
         end();
         attempt_ = recorder_.attemptsBegun();
+        attemptSeconds_ = 0;
         begin();
     }
-    if (flyer_) flyer_->pose = run_->step();
+    attemptSeconds_ += frameSeconds;
+    if (flyer_) flyer_->pose = run_->advanceTo(attemptSeconds_);
 }
 
 void SoloGhost::begin() {

@@ -142,7 +142,7 @@ int runWindow(const Options& options) {
             engine.screen().width = size.width;
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
-            ghost->beforeFrame();
+            ghost->beforeFrame(dt);
             recorder->runFrame(input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);

@@ -166,7 +166,7 @@ void BM_GhostTenMinutes(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i <= kTenMinutes; ++i) {
             const Clock::time_point before = Clock::now();
-            benchmark::DoNotOptimize((*run)->step());
+            benchmark::DoNotOptimize((*run)->advanceTo((i + 1) * kFrameTime));
             worst = std::max(worst, Clock::now() - before);
         }
         state.PauseTiming();

@@ -73,7 +73,7 @@ TEST(BoardRace, ADownloadedRunBecomesTheGhostOfTheLevelItStarts) {
     EXPECT_EQ(m->engine().scenes().activeName(), "1-Level");
     EXPECT_EQ(m->prefs().getString("mode"), "megamode");
     for (int i = 0; i < 30; ++i) {
-        ghost.beforeFrame();
+        ghost.beforeFrame(1.0 / 60);
         m->frames(1);
     }
     const auto* flyer = m->engine().world().findComponent<quorzy::GhostFlyer>();

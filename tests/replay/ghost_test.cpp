@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -39,36 +40,46 @@ nlohmann::json withoutGhost(nlohmann::json dump) {
     return dump;
 }
 
-TEST(Ghost, FliesWhereTheBestRunsAvatarWasInTheSameFrame) {
-    TempDir dir;
-    const GameRun best = runGame(dir, with(kMega, {"--dump-every", "0.05"}), kBestTaps);
-    ASSERT_EQ(best.exitCode, 0) << best.output;
-    ASSERT_TRUE(std::filesystem::exists(bestFile(dir)));
-    ASSERT_FALSE(best.dump.back().contains("ghost")) << "the first run has none to race";
+// The snapshot of `dumps` taken at game time `time`, or null.
+const nlohmann::json* snapshotAt(const nlohmann::json& dumps, double time) {
+    for (const auto& d : dumps)
+        if (std::abs(d["time"].get<double>() - time) < 1e-6) return &d;
+    return nullptr;
+}
 
-    const GameRun later = runGame(dir, with(kMega, {"--dump-every", "0.05"}), kLaterTaps);
-    ASSERT_EQ(later.exitCode, 0) << later.output;
-    ASSERT_EQ(later.dump.size(), best.dump.size());
-    int alive = 0, dead = 0;
-    for (std::size_t i = 0; i < best.dump.size(); ++i) {
-        const nlohmann::json& was = best.dump[i];
-        const nlohmann::json& now = later.dump[i];
-        SCOPED_TRACE("frame " + now["frame"].dump());
-        ASSERT_TRUE(now.contains("ghost"));
-        const nlohmann::json& ghost = now["ghost"];
-        EXPECT_EQ(ghost["alive"], !was["avatar"]["dead"].get<bool>());
-        if (!ghost["alive"]) {
-            ++dead;
-            continue;
+TEST(Ghost, FliesWhereTheBestRunsAvatarWasAtTheSameMoment) {
+    // At the best run's frame rate the ghost shows its frame of the same number; at half of it, two of its
+    // frames pass in each of the player's.
+    for (const char* fps : {"60", "30"}) {
+        SCOPED_TRACE(std::string(fps) + " frames a second");
+        TempDir dir;
+        const GameRun best = runGame(dir, with(kMega, {"--dump-every", "0.1"}), kBestTaps);
+        ASSERT_EQ(best.exitCode, 0) << best.output;
+        ASSERT_TRUE(std::filesystem::exists(bestFile(dir)));
+        ASSERT_FALSE(best.dump.back().contains("ghost")) << "the first run has none to race";
+        const GameRun later = runGame(dir, with(kMega, {"--dump-every", "0.1", "--fps", fps}), kLaterTaps);
+        ASSERT_EQ(later.exitCode, 0) << later.output;
+        int alive = 0, dead = 0;
+        for (const nlohmann::json& now : later.dump) {
+            const nlohmann::json* was = snapshotAt(best.dump, now["time"].get<double>());
+            ASSERT_TRUE(was) << "no snapshot of the best run at " << now["time"];
+            SCOPED_TRACE("time " + now["time"].dump());
+            ASSERT_TRUE(now.contains("ghost"));
+            const nlohmann::json& ghost = now["ghost"];
+            EXPECT_EQ(ghost["alive"], !(*was)["avatar"]["dead"].get<bool>());
+            if (!ghost["alive"]) {
+                ++dead;
+                continue;
+            }
+            ++alive;
+            EXPECT_EQ(ghost["x"], (*was)["avatar"]["x"]);
+            EXPECT_EQ(ghost["y"], (*was)["avatar"]["y"]);
+            EXPECT_FLOAT_EQ(ghost["alpha"].get<float>(), 0.4f);
         }
-        ++alive;
-        EXPECT_EQ(ghost["x"], was["avatar"]["x"]);
-        EXPECT_EQ(ghost["y"], was["avatar"]["y"]);
-        EXPECT_FLOAT_EQ(ghost["alpha"].get<float>(), 0.4f);
+        EXPECT_GT(alive, 30);
+        EXPECT_GT(dead, 10) << "the best run ends before the later one's dump does";
+        EXPECT_EQ(later.dump.back()["ghost"]["alpha"], 0) << "the ghost has faded where the best run died";
     }
-    EXPECT_GT(alive, 60);
-    EXPECT_GT(dead, 20) << "the best run ends before the later one's dump does";
-    EXPECT_EQ(later.dump.back()["ghost"]["alpha"], 0) << "the ghost has faded where the best run died";
 }
 
 TEST(Ghost, ChangesNothingOfTheRunItFliesBeside) {
