@@ -14,6 +14,7 @@
 #include "game/SpawnerScript.h"
 #include "game/ZerazuScript.h"
 #include "game/boss/BossScript.h"
+#include "game/ghost/GhostFlyer.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
 
@@ -40,6 +41,14 @@ nlohmann::json snapshot(engine::Engine& engine) {
                          {"numberOfBullets", avatar->numberOfBullets},
                          {"isShield", avatar->isShield},
                          {"megaLetters", avatar->MegaLetterCount}};
+    }
+    if (const auto* ghost = engine.world().findComponent<GhostFlyer>()) {
+        const engine::Vec3 p = ghost->object().position();
+        out["ghost"] = {{"x", p.x},
+                        {"y", p.y},
+                        {"alive", ghost->pose && ghost->pose->alive},
+                        {"alpha", ghost->shownAlpha()},
+                        {"framesAlive", ghost->framesAlive()}};
     }
     if (const auto* boss = engine.world().findComponent<BossScript>())
         out["boss"] = {{"health", boss->health}, {"start", boss->start}};

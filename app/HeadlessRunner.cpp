@@ -2,6 +2,7 @@
 #include "app/RecordUploads.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/SoloGhost.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -80,6 +81,7 @@ int runHeadless(const Options& options) {
         std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
         return 2;
     }
+    SoloGhost ghost(engine, *recorder, runsDirectory(options));
 
     const double frameTime = 1.0 / options.fps;
     const long long frames = frameLimit(options).value_or(static_cast<long long>(kDefaultSeconds * options.fps));
@@ -95,6 +97,8 @@ int runHeadless(const Options& options) {
         const engine::InputFrame input =
             script && i < frames ? script->next(start, frameTime, engine.screen()) : engine::InputFrame{};
         if (input.focus) engine.setFocus(*input.focus);
+        // A paused attempt holds its ghost where it is.
+        if (!engine.paused()) ghost.beforeFrame(frameTime);
         runGameFrame(engine, *recorder, input, frameTime);
         pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {

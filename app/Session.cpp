@@ -141,8 +141,10 @@ std::vector<int> singlePlayerLevels() {
     return levels;
 }
 
+std::filesystem::path runsDirectory(const Options& options) { return dataDirectory(options) / "runs"; }
+
 std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window) {
-    auto store = std::make_shared<replay::RecordStore>(dataDirectory(options) / "runs");
+    auto store = std::make_shared<replay::RecordStore>(runsDirectory(options));
     return std::make_unique<replay::RunRecorder>(
         engine,
         replay::RunRecorder::Settings{.build = QUORZY_VERSION, .window = window, .levels = singlePlayerLevels()},

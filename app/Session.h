@@ -38,6 +38,9 @@ engine::Result<std::optional<engine::InputScript>> loadScript(const Options& opt
 // The build indices of the single-player levels, whose attempts are recorded.
 std::vector<int> singlePlayerLevels();
 
+// Where run records are kept: runs/ in the data folder.
+std::filesystem::path runsDirectory(const Options& options);
+
 // Records each single-player attempt into runs/ in the data folder (see replay/RecordStore.h); a record
 // that cannot be saved is logged. Install it before the first scene loads.
 std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window);

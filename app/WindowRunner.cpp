@@ -1,6 +1,7 @@
 #include "app/RecordUploads.h"
 #include "app/Runners.h"
 #include "app/Session.h"
+#include "app/SoloGhost.h"
 #include "app/WindowMemory.h"
 #include "engine/backend/desktop/SpawnUrlOpener.h"
 #include "engine/backend/notify/DesktopNotifications.h"
@@ -101,6 +102,7 @@ int runWindow(const Options& options) {
     for (const std::string& line : bootLog.lines()) engine.log().line(line);
     std::unique_ptr<replay::RunRecorder> recorder;
     std::optional<RecordUploads> uploads;
+    std::optional<SoloGhost> ghost;
     std::optional<replay::RunPlayer> player;
     if (record) {
         scenes::registerAll(engine.scenes());
@@ -119,6 +121,7 @@ int runWindow(const Options& options) {
             std::fprintf(stderr, "quorzy: %s\n", started.error().c_str());
             return 2;
         }
+        ghost.emplace(engine, *recorder, runsDirectory(options));
     }
 
     const float dpi = engine.screen().dpi; // a --device choice stays for the whole run
@@ -157,6 +160,7 @@ int runWindow(const Options& options) {
             engine.screen().width = size.width;
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
+            if (!engine.paused()) ghost->beforeFrame(dt);
             runGameFrame(engine, *recorder, input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);

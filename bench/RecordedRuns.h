@@ -1,6 +1,6 @@
 #pragma once
 // Run records made in-process for the benchmarks: a quiet headless engine with every scene, and five
-// minutes of the level recorded as a verifier would receive it.
+// minutes of the level recorded as a verifier would receive it (or as long a run as asked for).
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -39,10 +39,10 @@ inline std::vector<int> levels() {
     return out;
 }
 
-// Five minutes of MEGA mode with a tap every 0.45 s, recorded under `build`. Invincible, hits and deaths
-// are only logged, so the level is flown all the way; otherwise the avatar dies early and the rest of the
-// five minutes is the game-over panel.
-inline quorzy::replay::RunRecord fiveMinutesOfMega(const std::string& build, bool invincible) {
+// `frames` of MEGA mode with a tap every 0.45 s, recorded under `build`. Invincible, hits and deaths are
+// only logged, so the level is flown all the way; otherwise the avatar dies early and the rest is the
+// game-over panel.
+inline quorzy::replay::RunRecord megaRecord(int frames, const std::string& build, bool invincible) {
     QuietEngine quiet;
     quorzy::ZerazuScript::invincible = invincible;
     quiet.engine.prefs().setString("mode", "megamode");
@@ -51,11 +51,15 @@ inline quorzy::replay::RunRecord fiveMinutesOfMega(const std::string& build, boo
                                          [&record](quorzy::replay::RunRecord r) { record = std::move(r); });
     quiet.engine.scenes().loadNow(quorzy::scenes::kLevel.name);
     auto taps = engine::InputScript::parse("every 0.45 tap from 1\n");
-    for (int i = 0; i < kFiveMinutes; ++i)
+    for (int i = 0; i < frames; ++i)
         recorder.runFrame(taps->next(i * kFrameTime, kFrameTime, quiet.engine.screen()), kFrameTime);
     recorder.finish();
     quorzy::ZerazuScript::invincible = false;
     return std::move(*record);
+}
+
+inline quorzy::replay::RunRecord fiveMinutesOfMega(const std::string& build, bool invincible) {
+    return megaRecord(kFiveMinutes, build, invincible);
 }
 
 } // namespace bench_runs

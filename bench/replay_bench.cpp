@@ -1,5 +1,7 @@
 // Run records: what recording costs a frame, how large ten minutes of play make a record, how long
-// decoding one takes, and the CPU time of re-simulating five minutes of play headless.
+// decoding one takes, the CPU time of re-simulating five minutes of play headless, and what a ghost of a
+// ten-minute best run costs: its start as the level loads, and each frame it flies.
+#include "app/GhostRun.h"
 #include "bench/RecordedRuns.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -17,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -99,6 +103,46 @@ void BM_ReplayFiveMinutes(benchmark::State& state) {
     state.counters["score"] = record.outcome.score;
 }
 BENCHMARK(BM_ReplayFiveMinutes)->Unit(benchmark::kMillisecond);
+
+// The ghost's cost as the level loads: its own engine and the record's level built.
+void BM_GhostStartTenMinutes(benchmark::State& state) {
+    const quorzy::replay::RunRecord record = bench_runs::megaRecord(kTenMinutes, "bench", true);
+    for (auto _ : state) {
+        auto run = quorzy::app::GhostRun::start(record);
+        if (!run) state.SkipWithError(run.error().c_str());
+        state.PauseTiming();
+        run = engine::Error{"freed outside the timing"};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GhostStartTenMinutes)->Unit(benchmark::kMillisecond);
+
+// The ghost's cost in each of the player's frames: its run's next frame played in its own engine, the
+// game's process-wide values swapped in and out around it, and its avatar's pose read back; the last
+// call finds the run over and frees its engine. The worst frame is the costliest of these calls.
+void BM_GhostTenMinutes(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const quorzy::replay::RunRecord record = bench_runs::megaRecord(kTenMinutes, "bench", true);
+    Clock::duration worst{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = quorzy::app::GhostRun::start(record);
+        if (!run) state.SkipWithError(run.error().c_str());
+        state.ResumeTiming();
+        for (int i = 0; i <= kTenMinutes; ++i) {
+            const Clock::time_point before = Clock::now();
+            benchmark::DoNotOptimize((*run)->advanceTo((i + 1) * kFrameTime));
+            worst = std::max(worst, Clock::now() - before);
+        }
+        state.PauseTiming();
+        run = engine::Error{"freed outside the timing"};
+        state.ResumeTiming();
+    }
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(kTenMinutes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["worst_frame_us"] = std::chrono::duration<double, std::micro>(worst).count();
+}
+BENCHMARK(BM_GhostTenMinutes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

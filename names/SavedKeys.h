@@ -36,6 +36,8 @@ inline constexpr std::string_view kControllerToggle = "controllertoggle";
 inline constexpr std::string_view kTapKey = "tapkey";
 inline constexpr std::string_view kSwipeLeftKey = "swipeleftkey";
 inline constexpr std::string_view kSwipeRightKey = "swiperightkey";
+// 1 = no ghost of an earlier run beside the avatar in solo play.
+inline constexpr std::string_view kGhostToggle = "ghosttoggle";
 // The backend's base URL, read at start-up when no --server-url is given.
 inline constexpr std::string_view kServerUrl = "serverURL";
 

@@ -1,5 +1,7 @@
 #include "net/Endpoints.h"
 
+#include "net/RequestData.h"
+
 namespace quorzy::net {
 
 namespace {
@@ -33,6 +35,10 @@ Endpoints endpointsFor(std::string_view serverURL) {
 
 std::string runRecordsURL(std::string_view serverURL, std::string_view board) {
     return joinUrl(serverURL, "/api/run-records/" + std::string(board));
+}
+
+std::string runRecordURL(std::string_view serverURL, std::string_view board, std::string_view username) {
+    return runRecordsURL(serverURL, board) + "/" + percentEncode(username);
 }
 
 } // namespace quorzy::net

@@ -21,5 +21,8 @@ Endpoints endpointsFor(std::string_view serverURL);
 
 // Where run records of a board ("mega" or "quorzy") are uploaded.
 std::string runRecordsURL(std::string_view serverURL, std::string_view board);
+// Where a board's verified run of one player is fetched: /api/run-records/<board>/<username>, `board`
+// "mega" or "quorzy", the user name percent-encoded.
+std::string runRecordURL(std::string_view serverURL, std::string_view board, std::string_view username);
 
 } // namespace quorzy::net

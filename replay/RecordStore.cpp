@@ -37,6 +37,14 @@ std::string fileSafe(const std::string& mode) {
     return out;
 }
 
+// Writes `record` to `best` unless the record kept there scores at least as much.
+engine::Status keepIfBest(const fs::path& best, const RunRecord& record) {
+    const auto kept = readRecordFile(best);
+    // A damaged best is replaced rather than kept forever.
+    if (kept && kept.value().outcome.score >= record.outcome.score) return engine::Ok{};
+    return writeRecordFile(best, record);
+}
+
 std::string padded(unsigned long long n) {
     std::string digits = std::to_string(n);
     return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
@@ -76,6 +84,10 @@ fs::path RecordStore::bestFile(const std::string& mode) const {
     return directory_ / ("best-" + fileSafe(mode) + std::string(kExtension));
 }
 
+fs::path RecordStore::bestFile(const std::string& mode, const std::string& scene) const {
+    return directory_ / ("best-" + fileSafe(mode) + "-" + fileSafe(scene) + std::string(kExtension));
+}
+
 engine::Status RecordStore::add(const RunRecord& record) {
     std::error_code error;
     fs::create_directories(directory_, error);
@@ -93,11 +105,8 @@ engine::Status RecordStore::add(const RunRecord& record) {
     runs.push_back(next);
     for (std::size_t i = 0; i + kKeptRuns < runs.size(); ++i) fs::remove(runFile(runs[i]), error);
 
-    const fs::path best = bestFile(record.mode());
-    const auto kept = readRecordFile(best);
-    // A damaged best is replaced rather than kept forever.
-    if (kept && kept.value().outcome.score >= record.outcome.score) return engine::Ok{};
-    return writeRecordFile(best, record);
+    if (auto kept = keepIfBest(bestFile(record.mode()), record); !kept) return kept;
+    return keepIfBest(bestFile(record.mode(), record.start.sceneName), record);
 }
 
 } // namespace quorzy::replay

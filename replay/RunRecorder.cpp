@@ -130,6 +130,7 @@ void RunRecorder::begin(const std::string& name, int buildIndex) {
     stream_.emplace(record_->frames);
     wasDead_ = false;
     started_ = false;
+    ++attemptsBegun_;
 }
 
 void RunRecorder::captureOutcome() {

@@ -8,6 +8,7 @@
 #include "replay/FrameStream.h"
 #include "replay/RunRecord.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ public:
     // the next one, between frames), which replays to that frame; nothing when no attempt is in play.
     void snapshotAfterFrame(Sink taken);
     bool recording() const { return record_.has_value(); }
+    // Counts the attempts begun, so a caller can tell a new attempt from the one before (a restart begins
+    // one while another was in play).
+    std::uint64_t attemptsBegun() const { return attemptsBegun_; }
 
     void sceneLeaving() override;
     void sceneBuilding(const std::string& name, int buildIndex) override;
@@ -61,6 +65,7 @@ private:
     bool started_ = false;        // the run was in play in some frame
     bool outcomeCurrent_ = false; // taken as the level was left, after the last frame
     std::vector<Sink> snapshots_; // asked for during the frame being run
+    std::uint64_t attemptsBegun_ = 0;
 };
 
 } // namespace quorzy::replay

@@ -5,6 +5,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UIScrollView.h"
 #include "menu/BoardLoadingHint.h"
+#include "menu/BoardRace.h"
 #include "menu/LeaderBoard.h"
 #include "menu/MainMenuScript.h"
 #include "menu/ScrollToPlayerRank.h"
@@ -45,6 +46,10 @@ engine::Template boardRow(float width) {
         rect.pivot = {0.5f, 0};
         rect.size = {width, kRowHeight};
         row.addComponent<engine::UIImage>().color = kRowBack;
+        // Choosing a row races its player's verified run.
+        row.addComponent<engine::UIButton>().onClick = [&row] {
+            if (auto* race = row.world().findComponent<BoardRace>()) race->raceRow(row);
+        };
         const float nameWidth = width * 0.48f, scoreWidth = width * 0.24f;
         Object& badge = makeImage(world, row, "Badge", {{0, 0.5f}, {6, 0}, {32, 32}, {0, 0.5f}}, "ui/badge_green");
         makeText(world, badge, "Rank", {{0.5f, 0.5f}, {0, -1}, {30, 30}}, "", 15, kInk);
@@ -185,6 +190,11 @@ void buildLeaderBoardPanel(World& world, Object& canvas, MainMenuScript& menu) {
     loading.addComponent<BoardLoadingHint>().board = &board;
     loading.setActive(false);
     board.loadingPanel = &loading;
+
+    auto& race = panel.addComponent<BoardRace>();
+    race.board = &board;
+    race.message = &makeText(world, card, "RaceMessage", {{0.5f, 1}, {0, -96}, {1100, 30}},
+                             "Choose a row to race its verified run as a ghost", 20, kQuiet);
 
     makeButton(world, card, "LeaderBoardCloseButton", {{0.5f, 1}, {0, -44}, {220, 60}}, "Close",
                [&menu] { menu.OnClick_CloseLeaderBoard(); });

@@ -1,4 +1,4 @@
-// The folder of run records: the last twenty attempts and the best of each mode.
+// The folder of run records: the last twenty attempts, the best of each mode and of each mode in each world.
 #include "replay/RecordCodec.h"
 #include "replay/RecordStore.h"
 #include "tests/replay/RecordSample.h"
@@ -37,7 +37,8 @@ TEST(RecordStore, KeepsTheLastTwentyRunsAndTheBestOfEachMode) {
         const int score = mega ? 1000 - i : (i <= 8 ? i * 100 : 50);
         ASSERT_TRUE(store.add(recordOf(mega ? "megamode" : "play&earn", score)));
     }
-    std::set<std::string> want{"best-megamode.qzr", "best-play_earn.qzr"};
+    std::set<std::string> want{"best-megamode.qzr", "best-play_earn.qzr", "best-megamode-3-Beach_Level.qzr",
+                               "best-play_earn-3-Beach_Level.qzr"};
     for (int i = 6; i <= 25; ++i)
         want.insert("run-" + std::string(i < 10 ? "00000" : "0000") + std::to_string(i) + ".qzr");
     EXPECT_EQ(fileNames(store.directory()), want);
@@ -48,6 +49,31 @@ TEST(RecordStore, KeepsTheLastTwentyRunsAndTheBestOfEachMode) {
     best = readRecordFile(store.bestFile("megamode"));
     ASSERT_TRUE(best) << best.error();
     EXPECT_EQ(best->outcome.score, 995);
+}
+
+TEST(RecordStore, EachWorldKeepsItsOwnBestBesideTheMode) {
+    testing_support::TempDir dir;
+    RecordStore store(dir.path() / "runs");
+    const auto inWorld = [](const std::string& scene, int score) {
+        RunRecord r = recordOf("freemode", score);
+        r.start.sceneName = scene;
+        return r;
+    };
+    ASSERT_TRUE(store.add(inWorld("2-Space_Level", 700)));
+    ASSERT_TRUE(store.add(inWorld("3-Beach_Level", 300)));
+    ASSERT_TRUE(store.add(inWorld("2-Space_Level", 200)));
+    const struct {
+        std::filesystem::path file;
+        int score;
+    } cases[] = {{store.bestFile("freemode"), 700},
+                 {store.bestFile("freemode", "2-Space_Level"), 700},
+                 {store.bestFile("freemode", "3-Beach_Level"), 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        auto best = readRecordFile(c.file);
+        ASSERT_TRUE(best) << best.error();
+        EXPECT_EQ(best->outcome.score, c.score);
+    }
 }
 
 TEST(RecordStore, ADamagedBestIsReplacedAndADamagedFileIsAnError) {
