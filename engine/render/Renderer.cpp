@@ -43,6 +43,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
     Camera* camera = world.findComponent<Camera>();
     if (camera) {
         list_.clear = camera->background;
+        if (const auto* volume = world.findComponent<PostProcessVolume>())
+            list_.effects = volume->profile.activeEffects();
+        if (!backend_.drawsCommands()) return list_;
         const Vec3 c = camera->object().position();
         const float size = camera->orthographicSize > 0 ? camera->orthographicSize : 1;
         const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * size);
@@ -75,11 +78,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.flipX = s->flipX != (scale.x < 0);
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
-        if (const auto* volume = world.findComponent<PostProcessVolume>())
-            list_.effects = volume->profile.activeEffects();
     }
     list_.worldCommands = list_.commands.size();
-    appendUi(world, screen, list_);
+    if (backend_.drawsCommands()) appendUi(world, screen, list_);
     return list_;
 }
 
