@@ -18,6 +18,9 @@ public:
     Object(World& world, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // From the block pool, as components are.
+    static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
 
     std::string name;
     std::string tag{quorzy::tags::kUntagged};
