@@ -44,6 +44,13 @@ public:
     float rotation() const;
     void setRotation(float worldDegrees);
     Vec3 lossyScale() const;
+    // The three above at once, for code that needs more than one of them.
+    struct WorldPose {
+        Vec3 position;
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    WorldPose worldPose() const;
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }

@@ -55,9 +55,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
                          [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortOrder < b->sortOrder; });
         const float halfW = static_cast<float>(screen.width) / 2, halfH = static_cast<float>(screen.height) / 2;
         for (SpriteRenderer* s : sprites) {
-            const Object& o = s->object();
-            const Vec3 p = o.position();
-            const Vec3 scale = o.lossyScale();
+            const Object::WorldPose pose = s->object().worldPose();
+            const Vec3 p = pose.position;
+            const Vec3 scale = pose.scale;
             const float w = s->size.x * std::abs(scale.x) * pixelsPerUnit;
             const float h = s->size.y * std::abs(scale.y) * pixelsPerUnit;
             const Vec2 centre = worldToScreen({p.x, p.y}, {c.x, c.y}, size, screen);
@@ -73,7 +73,7 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.y = centre.y - h / 2;
             cmd.w = w;
             cmd.h = h;
-            cmd.rotation = o.rotation();
+            cmd.rotation = pose.rotation;
             cmd.color = s->color;
             cmd.flipX = s->flipX != (scale.x < 0);
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
