@@ -47,7 +47,7 @@ private:
     void close();
 
     GameStatics statics_;
-    engine::NullRenderBackend render_;
+    engine::HeadlessRenderBackend render_; // its drawing is never shown
     engine::NullAudioBackend audio_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<replay::RunPlayer> player_;

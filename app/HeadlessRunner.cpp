@@ -60,7 +60,7 @@ int runHeadless(const Options& options) {
     }
     std::optional<engine::InputScript>& script = *loaded;
 
-    engine::NullRenderBackend render;
+    engine::HeadlessRenderBackend render;
     engine::NullAudioBackend audio;
     engine::Engine engine(engineConfig(options, options.width, options.height, 96), render, audio);
     // A fixed wall clock (noon of the given day, or of today) keeps the run the same for the same seed and script.

@@ -20,7 +20,7 @@ int replayHeadless(const Options& options) {
         std::fprintf(stderr, "quorzy: %s\n", record.error().c_str());
         return 2;
     }
-    engine::NullRenderBackend render;
+    engine::HeadlessRenderBackend render;
     engine::NullAudioBackend audio;
     engine::EngineConfig config =
         engineConfig(options, record->start.screenWidth, record->start.screenHeight, record->start.screenDpi);

@@ -38,7 +38,7 @@ struct HeadlessLevel {
         c.echoLog = false;
         return c;
     }
-    engine::NullRenderBackend render;
+    engine::HeadlessRenderBackend render;
     engine::NullAudioBackend audio;
     engine::Engine engine;
 };

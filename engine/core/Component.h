@@ -1,5 +1,8 @@
 #pragma once
 // A unit of behaviour attached to an Object. The engine calls the hooks; see engine/README.md for the order.
+#include "engine/core/BlockPool.h"
+
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,9 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components come from the block pool: spawning makes and drops them many times a second.
+    static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
 
     Object& object() const { return *owner_; }
     Engine& engine() const;

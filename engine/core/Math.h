@@ -28,6 +28,8 @@ inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // Rotates (x, y) by `degrees` counter-clockwise.
 inline Vec2 rotated(Vec2 v, float degrees) {
+    // Most objects are unturned: sin(±0) is ±0 and cos(0) is 1, so this is the same result bit for bit.
+    if (degrees == 0) return {v.x - v.y * degrees, v.x * degrees + v.y};
     const float r = degrees * 3.14159265358979f / 180.0f;
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};

@@ -10,24 +10,28 @@ Object::Object(World& world, std::string objectName) : name(std::move(objectName
 
 Engine& Object::engine() const { return world_.engine(); }
 
-Vec3 Object::position() const {
-    if (!parent_) return localPosition;
-    const Vec3 p = parent_->position();
-    const Vec3 s = parent_->lossyScale();
-    const Vec2 offset = rotated({localPosition.x * s.x, localPosition.y * s.y}, parent_->rotation());
-    return {p.x + offset.x, p.y + offset.y, p.z + localPosition.z * s.z};
+Object::WorldPose Object::worldPose() const {
+    if (!parent_) return {localPosition, localRotation, localScale};
+    // One walk up the parents gives all three, with the same arithmetic as asking for each on its own.
+    const WorldPose p = parent_->worldPose();
+    const Vec2 offset = rotated({localPosition.x * p.scale.x, localPosition.y * p.scale.y}, p.rotation);
+    return {{p.position.x + offset.x, p.position.y + offset.y, p.position.z + localPosition.z * p.scale.z},
+            p.rotation + localRotation,
+            {p.scale.x * localScale.x, p.scale.y * localScale.y, p.scale.z * localScale.z}};
 }
+
+Vec3 Object::position() const { return parent_ ? worldPose().position : localPosition; }
 
 void Object::setPosition(Vec3 world) {
     if (!parent_) {
         localPosition = world;
         return;
     }
-    const Vec3 p = parent_->position();
-    const Vec3 s = parent_->lossyScale();
-    const Vec2 offset = rotated({world.x - p.x, world.y - p.y}, -parent_->rotation());
+    const WorldPose p = parent_->worldPose();
+    const Vec2 offset = rotated({world.x - p.position.x, world.y - p.position.y}, -p.rotation);
     auto divide = [](float v, float by) { return by != 0 ? v / by : 0.0f; };
-    localPosition = {divide(offset.x, s.x), divide(offset.y, s.y), divide(world.z - p.z, s.z)};
+    localPosition = {divide(offset.x, p.scale.x), divide(offset.y, p.scale.y),
+                     divide(world.z - p.position.z, p.scale.z)};
 }
 
 float Object::rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }

@@ -18,6 +18,9 @@ public:
     Object(World& world, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // From the block pool, as components are.
+    static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
 
     std::string name;
     std::string tag{quorzy::tags::kUntagged};
@@ -41,6 +44,13 @@ public:
     float rotation() const;
     void setRotation(float worldDegrees);
     Vec3 lossyScale() const;
+    // The three above at once, for code that needs more than one of them.
+    struct WorldPose {
+        Vec3 position;
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    WorldPose worldPose() const;
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }

@@ -109,9 +109,11 @@ public:
 private:
     friend class Object;
     friend class Component;
-    static bool live(const Component& c) { return !c.destroyed() && c.isActiveAndEnabled(); }
+    // Component::isActiveAndEnabled spelled out, so the per-frame passes read it without a call.
+    static bool activeAndEnabled(const Component& c) { return c.enabled_ && c.owner_->activeInHierarchy(); }
+    static bool live(const Component& c) { return !c.destroyed_ && activeAndEnabled(c); }
     static bool running(const Component& c) {
-        return !c.destroyed_ && c.started_ && c.isActiveAndEnabled() && !c.object().destroyPending();
+        return !c.destroyed_ && c.started_ && activeAndEnabled(c) && !c.owner_->destroyPending();
     }
     void queueWake(Component& component) { wakeQueue_.push_back(&component); }
     void queueStart(Component& component);

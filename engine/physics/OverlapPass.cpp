@@ -51,18 +51,15 @@ bool isSquareBox(const b2Shape& shape, const b2Transform& xf) {
     return true;
 }
 
-// The box's own extent: its bounding box less the skin Box2D keeps around polygons.
-b2AABB coreOf(const b2Shape& box, const b2Transform& xf) {
-    b2AABB aabb;
-    box.ComputeAABB(&aabb, xf, 0);
-    return grown(aabb, -box.m_radius);
-}
+// The box's own extent: its bounding box (Box2D's, skin included) less the skin Box2D keeps around polygons.
+b2AABB coreOf(const b2Shape& box, const b2AABB& bounds) { return grown(bounds, -box.m_radius); }
 
 float gap(float lowA, float highA, float lowB, float highB) { return std::max({lowA - highB, lowB - highA, 0.0f}); }
 
 // Overlap of two sensors as Box2D's distance routine finds it, worked out directly for the common shapes
 // (circles: bullets, pickups, the avatar; square boxes: zones and obstacle parts).
-std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const b2AABB& boxA, const b2Shape& b,
+                                 const b2Transform& xb, const b2AABB& boxB) {
     const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
     if (circleA && circleB) {
         const b2Vec2 d =
@@ -75,23 +72,25 @@ std::optional<bool> quickOverlap(const b2Shape& a, const b2Transform& xa, const 
         const b2Transform& boxXf = circleA ? xb : xa;
         if (!isSquareBox(box, boxXf)) return std::nullopt;
         const b2Vec2 c = b2Mul(circleA ? xa : xb, static_cast<const b2CircleShape&>(circle).m_p);
-        const b2AABB core = coreOf(box, boxXf);
+        const b2AABB core = coreOf(box, circleA ? boxB : boxA);
         const b2Vec2 d(gap(c.x, c.x, core.lowerBound.x, core.upperBound.x),
                        gap(c.y, c.y, core.lowerBound.y, core.upperBound.y));
         return d.Length() - circle.m_radius - box.m_radius < kOverlapSlack;
     }
     if (!isSquareBox(a, xa) || !isSquareBox(b, xb)) return std::nullopt;
-    const b2AABB p = coreOf(a, xa), q = coreOf(b, xb);
+    const b2AABB p = coreOf(a, boxA), q = coreOf(b, boxB);
     const b2Vec2 d(gap(p.lowerBound.x, p.upperBound.x, q.lowerBound.x, q.upperBound.x),
                    gap(p.lowerBound.y, p.upperBound.y, q.lowerBound.y, q.upperBound.y));
     return d.Length() - a.m_radius - b.m_radius < kOverlapSlack;
 }
 
 // Box2D's own test: overlap for a sensor pair, a manifold with points for two solids.
-bool touching(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb, bool sensor) {
+// The boxes are the shapes' bounding boxes as Box2D computes them at those transforms.
+bool touching(const b2Shape& a, const b2Transform& xa, const b2AABB& boxA, const b2Shape& b, const b2Transform& xb,
+              const b2AABB& boxB, bool sensor) {
     const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
     if (sensor) {
-        if (const std::optional<bool> quick = quickOverlap(a, xa, b, xb)) return *quick;
+        if (const std::optional<bool> quick = quickOverlap(a, xa, boxA, b, xb, boxB)) return *quick;
         return b2TestOverlap(&a, 0, &b, 0, xa, xb);
     }
     b2Manifold m;
@@ -122,10 +121,28 @@ void ShapeStore::build(const FixtureShape& shape) {
     if (kind == ShapeKind::Box) {
         box.SetAsBox(std::max(shape.size.x / 2, b2_linearSlop), std::max(shape.size.y / 2, b2_linearSlop), centre,
                      shape.degrees * kRadiansPerDegree);
+        local.lowerBound = local.upperBound = box.m_vertices[0];
+        for (int i = 1; i < box.m_count; ++i) {
+            local.lowerBound = b2Min(local.lowerBound, box.m_vertices[i]);
+            local.upperBound = b2Max(local.upperBound, box.m_vertices[i]);
+        }
     } else {
         circle.m_p = centre;
         circle.m_radius = std::max(shape.size.x, b2_linearSlop);
+        local.lowerBound = local.upperBound = centre;
     }
+}
+
+void ShapeStore::bounds(b2AABB& out, const b2Transform& xf, float degrees) const {
+    if (degrees != 0) {
+        shape().ComputeAABB(&out, xf, 0);
+        return;
+    }
+    // Unturned: Box2D's bounds are the local ones moved by the position, rounded alike (adding the same
+    // number keeps the order of the vertices' coordinates), and grown by the skin or the radius.
+    const float skin = shape().m_radius;
+    out.lowerBound.Set(local.lowerBound.x + xf.p.x - skin, local.lowerBound.y + xf.p.y - skin);
+    out.upperBound.Set(local.upperBound.x + xf.p.x + skin, local.upperBound.y + xf.p.y + skin);
 }
 
 void OverlapPass::add(Collider& collider) {
@@ -174,7 +191,7 @@ void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose
         e.xf.q.Set(pose.angle * kRadiansPerDegree);
         e.degrees = pose.angle;
     }
-    store.shape().ComputeAABB(&e.box, e.xf, 0);
+    store.bounds(e.box, e.xf, e.degrees);
     e.trigger = shape.sensor;
     e.live = !collider.object().destroyPending();
     e.cells = cellsOf(e.box);
@@ -271,7 +288,7 @@ void OverlapPass::consider(const Querier& q, std::size_t index) {
     if (!b2TestOverlap(e.box, q.box)) return;
     if (partsOfOneThing(e.collider->object(), q.collider->object())) return;
     const bool sensor = e.trigger || q.sensor;
-    if (!touching(shapes_[index].shape(), e.xf, *q.shape, *q.xf, sensor)) return;
+    if (!touching(shapes_[index].shape(), e.xf, e.box, *q.shape, *q.xf, q.box, sensor)) return;
     found(*q.collider, *e.collider, sensor);
 }
 

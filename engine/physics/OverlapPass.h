@@ -27,8 +27,11 @@ struct ShapeStore {
     b2CircleShape circle;
     ShapeKind kind = ShapeKind::None;
     FixtureShape from;
+    b2AABB local; // of the polygon's vertices, or the circle's centre
     const b2Shape& shape() const;
     void build(const FixtureShape& shape);
+    // The shape's bounding box at `xf`, as Box2D computes it; `degrees` is xf's angle.
+    void bounds(b2AABB& out, const b2Transform& xf, float degrees) const;
 };
 
 // The grid cells a bounding box touches, corners included.

@@ -55,8 +55,8 @@ bool partsOfOneThing(const Object& x, const Object& y) {
 }
 
 Pose objectPose(const Object& object) {
-    const Vec3 p = object.position();
-    return {{p.x, p.y}, object.rotation()};
+    const Object::WorldPose world = object.worldPose();
+    return {{world.position.x, world.position.y}, world.rotation};
 }
 
 Physics::Impl::Impl()

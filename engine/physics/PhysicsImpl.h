@@ -1,6 +1,7 @@
 #pragma once
 // Internal to engine/physics: the state behind Physics, RigidBody and Collider. Box2D types are only
 // declared here, so the header stays free of Box2D.
+#include "engine/core/BlockPool.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/Physics.h"
 
@@ -38,6 +39,8 @@ struct BodySettings {
 };
 
 struct RigidBody::State {
+    static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
     Physics::Impl* physics = nullptr; // set while registered
     std::size_t index = 0;            // in Physics::Impl::bodies
     b2Body* body = nullptr;           // created at the first step after registering
@@ -68,6 +71,8 @@ struct FixtureShape {
 bool sameShape(const FixtureShape& a, const FixtureShape& b);
 
 struct Collider::State {
+    static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
     Physics::Impl* physics = nullptr; // set while registered
     std::size_t index = 0;            // in Physics::Impl::colliders
     // Unique per registration, never reused, so contact pairs outlive neither side's memory.

@@ -1,7 +1,7 @@
 #pragma once
 // World-space drawing: sprites seen through an orthographic camera. The Renderer turns the scene into a
-// RenderList of screen-space commands each frame; a backend draws the list (the window) or drops it
-// (headless), so the same submission work runs in both.
+// RenderList of screen-space commands each frame; a backend draws the list (the window) or drops it. The
+// headless runners' backend shows nothing, so their lists carry only the clear colour and the effects.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/PostProcess.h"
@@ -70,11 +70,21 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void present(const RenderList& list) = 0;
+    // False for a backend that shows nothing: its lists are built without draw commands.
+    virtual bool drawsCommands() const { return true; }
 };
 
+// Drops each full list; tests read the last one back.
 class NullRenderBackend final : public RenderBackend {
 public:
     void present(const RenderList&) override {}
+};
+
+// The headless runners': no one sees the frame, and a dump reports only its effects.
+class HeadlessRenderBackend final : public RenderBackend {
+public:
+    void present(const RenderList&) override {}
+    bool drawsCommands() const override { return false; }
 };
 
 class Renderer {

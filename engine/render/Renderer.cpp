@@ -64,6 +64,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
     Camera* camera = world.findComponent<Camera>();
     if (camera) {
         list_.clear = camera->background;
+        if (const auto* volume = world.findComponent<PostProcessVolume>())
+            list_.effects = volume->profile.activeEffects();
+        if (!backend_.drawsCommands()) return list_;
         const Vec3 c = camera->object().position();
         const float size = camera->orthographicSize > 0 ? camera->orthographicSize : 1;
         const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * size);
@@ -73,9 +76,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
                          [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortOrder < b->sortOrder; });
         const float halfW = static_cast<float>(screen.width) / 2, halfH = static_cast<float>(screen.height) / 2;
         for (SpriteRenderer* s : sprites) {
-            const Object& o = s->object();
-            const Vec3 p = o.position();
-            const Vec3 scale = o.lossyScale();
+            const Object::WorldPose pose = s->object().worldPose();
+            const Vec3 p = pose.position;
+            const Vec3 scale = pose.scale;
             const float w = s->size.x * std::abs(scale.x) * pixelsPerUnit;
             const float h = s->size.y * std::abs(scale.y) * pixelsPerUnit;
             const Vec2 centre = worldToScreen({p.x, p.y}, {c.x, c.y}, size, screen);
@@ -91,16 +94,14 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.y = centre.y - h / 2;
             cmd.w = w;
             cmd.h = h;
-            cmd.rotation = o.rotation();
+            cmd.rotation = pose.rotation;
             cmd.color = s->color;
             cmd.flipX = s->flipX != (scale.x < 0);
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
-        if (const auto* volume = world.findComponent<PostProcessVolume>())
-            list_.effects = volume->profile.activeEffects();
     }
     list_.worldCommands = list_.commands.size();
-    appendUi(world, screen, list_);
+    if (backend_.drawsCommands()) appendUi(world, screen, list_);
     return list_;
 }
 

@@ -119,12 +119,20 @@ std::vector<float> synthesise(const ClipParams& p, int sampleRate) {
     const float attack = std::max(p.attack, kMinFade), decay = std::max(p.decay, kMinFade);
     const float fades = std::max(1.0f, (attack + decay) / p.seconds); // squeezed to fit a short clip
     float filtered = 0;
+    // Worked out once rather than per sample: each voice's interval, and whether the random source is
+    // heard at all (a plain tone without noise never draws from it).
+    std::vector<float> intervals(voices.size());
+    for (std::size_t v = 0; v < voices.size(); ++v) intervals[v] = semitones(voices[v]);
+    const bool noisy = p.noise != 0 || p.wave == Wave::Noise;
+    const bool sweeps = p.to != p.from; // pow(1, u) is exactly 1
 
     std::vector<float> out(length + crossfade);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / rate;
         const float u = std::min(t / p.seconds, 1.0f);
-        float pitch = p.linearSweep ? p.from + (p.to - p.from) * u : p.from * std::pow(p.to / p.from, u);
+        float pitch = p.linearSweep ? p.from + (p.to - p.from) * u
+                      : sweeps      ? p.from * std::pow(p.to / p.from, u)
+                                    : p.from;
         if (!p.arpeggio.empty()) {
             const std::size_t step =
                 std::min(p.arpeggio.size() - 1, static_cast<std::size_t>(u * static_cast<float>(p.arpeggio.size())));
@@ -133,16 +141,18 @@ std::vector<float> synthesise(const ClipParams& p, int sampleRate) {
         if (p.vibrato > 0) pitch *= semitones(p.vibrato * std::sin(kTwoPi * p.vibratoRate * t));
         float tone = 0;
         for (std::size_t v = 0; v < voices.size(); ++v) {
-            phases[v] += pitch * semitones(voices[v]) / rate;
+            phases[v] += pitch * intervals[v] / rate;
             if (phases[v] >= 1) {
                 phases[v] -= std::floor(phases[v]);
-                held[v] = white(random); // pitched noise: a new level every cycle
+                if (noisy) held[v] = white(random); // pitched noise: a new level every cycle
             }
             tone += oscillate(p.wave, phases[v], held[v]);
         }
-        const float sample = (1 - p.noise) * tone / static_cast<float>(voices.size()) + p.noise * white(random);
+        const float voiced = (1 - p.noise) * tone / static_cast<float>(voices.size());
+        const float sample = noisy ? voiced + p.noise * white(random) : voiced;
         filtered += smoothing * (sample - filtered);
-        float envelope = 1 - p.tremolo * (0.5f - 0.5f * std::cos(kTwoPi * p.tremoloRate * t));
+        float envelope = 1;
+        if (p.tremolo != 0) envelope -= p.tremolo * (0.5f - 0.5f * std::cos(kTwoPi * p.tremoloRate * t));
         if (!p.loop) {
             const float rise = std::min(1.0f, t * fades / attack);
             const float fall = std::clamp((p.seconds - t) * fades / decay, 0.0f, 1.0f);

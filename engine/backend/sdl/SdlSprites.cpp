@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <optional>
 
 namespace engine::sdl {
 
@@ -22,15 +23,25 @@ int bucket(float pixels) {
 constexpr std::size_t kMaxRastersPerSprite = 4;
 
 bool everyPixelOpaque(SDL_Surface& surface) {
-    if (!surface.format->Amask) return true;
-    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb || SDL_LockSurface(argb.get()) != 0) return false;
-    bool opaque = true;
-    for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
+    const SDL_PixelFormat& format = *surface.format;
+    if (!format.Amask) return true;
+    // Four bytes a pixel (what the SVG loader and the cache give): the alpha bits are read where they are.
+    SdlPtr<SDL_Surface> converted;
+    SDL_Surface* pixels = &surface;
+    if (format.BytesPerPixel != 4) {
+        converted.reset(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) return false;
+        pixels = converted.get();
     }
-    SDL_UnlockSurface(argb.get());
+    const Uint32 alpha = pixels->format->Amask;
+    if (SDL_LockSurface(pixels) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < pixels->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w && opaque; ++x) opaque = (row[x] & alpha) == alpha;
+    }
+    SDL_UnlockSurface(pixels);
     return opaque;
 }
 
@@ -64,16 +75,17 @@ SpriteTexture SpriteCache::get(const std::string& name, float w, float h) {
 
 SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h, bool& opaque) {
     const std::filesystem::path file = dir_ / (name + ".svg");
-    SdlPtr<SDL_Surface> surface = rasters_.load(file, name, w, h);
-    if (!surface) {
-        SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-        if (!source) return nullptr;
-        // Fits inside w x h keeping the drawing's aspect ratio.
-        surface.reset(IMG_LoadSizedSVG_RW(source, w, h));
-        SDL_RWclose(source);
-        if (!surface) return nullptr;
-        rasters_.store(file, name, w, h, *surface);
+    if (std::optional<CachedRaster> cached = rasters_.load(file, name, w, h);
+        cached && readyToDraw(*cached->surface, w, h, cached->opaque)) {
+        opaque = cached->opaque;
+        return textureOf(*cached->surface);
     }
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    if (!source) return nullptr;
+    // Fits inside w x h keeping the drawing's aspect ratio.
+    SdlPtr<SDL_Surface> surface(IMG_LoadSizedSVG_RW(source, w, h));
+    SDL_RWclose(source);
+    if (!surface) return nullptr;
     if (exactSize_ && (surface->w != w || surface->h != h)) {
         // Stretched once here rather than on every frame it is drawn.
         SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -85,12 +97,28 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
     if (exactSize_) {
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
         // translucent one takes the blender's fast path, instead of converting every pixel every frame.
-        const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
-        const Uint32 want = opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : Uint32{SDL_PIXELFORMAT_ARGB8888};
-        if (window != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
+        const Uint32 want = drawFormat(opaque);
+        if (want != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
             if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface.get(), want, 0)) surface.reset(converted);
     }
-    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    rasters_.store(file, name, w, h, *surface, opaque);
+    return textureOf(*surface);
+}
+
+Uint32 SpriteCache::drawFormat(bool opaque) const {
+    const Uint32 window = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
+    if (window == SDL_PIXELFORMAT_UNKNOWN) return window;
+    return opaque || SDL_ISPIXELFORMAT_ALPHA(window) ? window : Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
+
+bool SpriteCache::readyToDraw(const SDL_Surface& surface, int w, int h, bool opaque) const {
+    if (!exactSize_) return true;
+    const Uint32 want = drawFormat(opaque);
+    return surface.w == w && surface.h == h && (want == SDL_PIXELFORMAT_UNKNOWN || surface.format->format == want);
+}
+
+SdlPtr<SDL_Texture> SpriteCache::textureOf(SDL_Surface& surface) {
+    SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer_, &surface));
     if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }

@@ -41,6 +41,10 @@ private:
     };
 
     SdlPtr<SDL_Texture> rasterise(const std::string& name, int w, int h, bool& opaque);
+    // Whether a raster is as this renderer draws it: on the CPU, the drawn size in the window's format.
+    bool readyToDraw(const SDL_Surface& surface, int w, int h, bool opaque) const;
+    Uint32 drawFormat(bool opaque) const;
+    SdlPtr<SDL_Texture> textureOf(SDL_Surface& surface);
 
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -84,6 +85,16 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "lavapipe"})
         if (driver.find(soft) != std::string::npos) return true;
     return false;
+}
+
+// A GPU shows itself as a DRM render node (the Mesa drivers) or NVIDIA's control device. Without either,
+// GL can only draw on the CPU, and loading its driver (with a compiler inside) to learn that costs more
+// than the rest of the start-up.
+bool machineHasGpu() {
+    std::error_code error;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", error))
+        if (node.path().filename().string().starts_with("renderD")) return true;
+    return std::filesystem::exists("/dev/nvidiactl", error);
 }
 
 SDL_Renderer* acceleratedRenderer(SDL_Window* window, const WindowConfig& config, Log& log) {
@@ -184,7 +195,9 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const WindowConfig& config, L
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) return sdlError("SDL_CreateWindow");
     impl->noteWindowedPlace();
-    if (config.accelerated.value_or(true)) impl->renderer = acceleratedRenderer(impl->window, config, log);
+    const bool tryGpu = config.accelerated.value_or(machineHasGpu());
+    if (!config.accelerated && !tryGpu) log.line("no GPU on this machine; drawing with SDL's software renderer");
+    if (tryGpu) impl->renderer = acceleratedRenderer(impl->window, config, log);
     if (!impl->renderer) {
         // The window's own surface, not a GL texture standing in for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
