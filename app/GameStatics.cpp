@@ -45,6 +45,7 @@ void GameStatics::swapWithLive() {
     swap(localPlayerSource, multiplayer::localPlayerSource);
     swap(scenePartsSource, multiplayer::scenePartsSource);
     swap(deathSink, multiplayer::deathSink);
+    swap(scorePostedSink, scorePosts::postedSink);
     swap(achievements, AchievementManager::Instance);
     swap(missions, MissionManager::Instance);
     swap(missionList, MissionListView::current);

@@ -7,6 +7,7 @@
 #include "game/GameStateManager.h"
 #include "game/MultiplayerLink.h"
 #include "game/ProgressReport.h"
+#include "game/score/ScorePosts.h"
 
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     decltype(multiplayer::localPlayerSource) localPlayerSource;
     decltype(multiplayer::scenePartsSource) scenePartsSource;
     decltype(multiplayer::deathSink) deathSink;
+    decltype(scorePosts::postedSink) scorePostedSink;
     AchievementManager* achievements = nullptr;
     MissionManager* missions = nullptr;
     MissionListView* missionList = nullptr;
