@@ -63,6 +63,7 @@ constexpr PlayRow kPlayRows[] = {
     {"FocusPause", "Pause when away", keys::kFocusPause, 1},
     {"LargerText", "Larger text", keys::kLargerText, 1},
     {"Controllers", "Controllers", keys::kControllerToggle, 0},
+    {"Ghost", "Ghost run", keys::kGhostToggle, 0},
 };
 
 // A row's label, lamp, and On and Off buttons, which save `onValue` and its opposite; returns the lit lamp.

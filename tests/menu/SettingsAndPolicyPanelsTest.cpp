@@ -25,6 +25,7 @@ constexpr Setting kSettings[] = {
     {"Bloom", "bloomtoggle"},
     {"Motion", "motiontoggle"},
     {"Controllers", "controllertoggle"},
+    {"Ghost", "ghosttoggle"},
 };
 
 std::string named(const char* row, const char* suffix) { return std::string(row) + suffix; }
