@@ -9,9 +9,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -29,11 +29,21 @@ bool accepts(int port) {
     return connected;
 }
 
+// A process's command line; empty when it ended while it was read (a stream would throw then).
+std::string commandLineOf(const std::filesystem::path& process) {
+    const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string cmdline;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) cmdline.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return cmdline;
+}
+
 // Whether a process whose command line holds `needle` is running.
 bool processWith(const std::string& needle) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string cmdline = commandLineOf(entry.path());
         if (cmdline.find(needle) != std::string::npos && cmdline.find("run-local") == std::string::npos) return true;
     }
     return false;
