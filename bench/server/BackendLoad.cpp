@@ -18,6 +18,7 @@
 // one connection thread per server core unless --server-threads says otherwise.
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
+#include "bench/server/SignUp.h"
 #include "server/backend/BackendServer.h"
 #include "server/backend/Boards.h"
 
@@ -293,14 +294,7 @@ std::pair<double, double> forgotPasswordRoads(int port, int rounds) {
 
 std::string signUp(int port, const std::string& name) {
     httplib::Client client("127.0.0.1", port);
-    const std::string email = name + "@example.com";
-    client.Post("/api/game/register", json{{"email", email}, {"password", "secret-123"}, {"username", name}}.dump(),
-                "application/json");
-    const auto login =
-        client.Post("/api/game/login", json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
-                    "application/json");
-    if (!login || login->status != 200) throw std::runtime_error("login failed for " + name);
-    return json::parse(login->body)["data"]["token"];
+    return bench_accounts::signUp(client, name);
 }
 
 httplib::Headers tokenHeaders(const std::string& token) { return {{"x-auth-token", token}}; }

@@ -5,6 +5,7 @@
 //
 // quorzy-backend-verify-load [--records N]
 #include "bench/RecordedRuns.h"
+#include "bench/server/SignUp.h"
 #include "replay/RecordCodec.h"
 #include "server/backend/BackendServer.h"
 #include "server/backend/ConfinedProcess.h"
@@ -53,17 +54,6 @@ double replayCpuSeconds(const std::filesystem::path& folder, const std::string& 
         std::exit(1);
     }
     return end->cpuSeconds;
-}
-
-std::string token(httplib::Client& client, const std::string& name) {
-    const std::string email = name + "@example.com";
-    client.Post("/api/game/register", json{{"email", email}, {"password", "secret-123"}, {"username", name}}.dump(),
-                "application/json");
-    const auto login =
-        client.Post("/api/game/login", json{{"email", email}, {"password", "secret-123"}, {"isNewBuild", true}}.dump(),
-                    "application/json");
-    if (!login || login->status != 200) throw std::runtime_error("login failed for " + name);
-    return json::parse(login->body)["data"]["token"];
 }
 
 // Uploads the record for every account at once and waits until the workers have played them all; the
@@ -123,7 +113,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> tokens;
     httplib::Client client("127.0.0.1", (*server)->port());
     for (int i = 0; i < records; ++i) {
-        tokens.push_back(token(client, "pilot" + std::to_string(i)));
+        tokens.push_back(bench_accounts::signUp(client, "pilot" + std::to_string(i)));
         client.Post("/api/update_highest_score", {{"x-auth-token", tokens.back()}},
                     json{{"highest_score", run.outcome.scoreAPI}}.dump(), "application/json");
     }

@@ -40,16 +40,7 @@ std::unique_ptr<MenuFixture> boardsWithBobsRun(RecordingServer& server, net_test
     server.replyAt("/api/game/auth", {200, R"({"success":true})"});
     server.replyAt("/api/get_highest_score_users/10", {200, R"([{"name":"bob","highest_score":900}])"});
     server.replyAt(kBobsRun, std::move(run));
-    auto m = std::make_unique<MenuFixture>(server.url("/"), std::filesystem::path{}, [](engine::Engine& e) {
-        e.prefs().setString("loggedin", "yes");
-        e.credentials().set("Token", "tok");
-    });
-    EXPECT_TRUE(m->settle());
-    m->wait(2.1);
-    m->click("LeaderBoardButton");
-    m->wait(2.1);
-    EXPECT_TRUE(m->settle());
-    return m;
+    return menu_test::loggedInAtTheBoards(server.url("/"));
 }
 
 // Chooses bob's row and lets the download come in.

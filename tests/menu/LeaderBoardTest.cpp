@@ -52,16 +52,7 @@ std::unique_ptr<MenuFixture> openBoards(RecordingServer& server, const std::stri
     server.replyAt("/api/game/auth", {200, R"({"success":true})"});
     server.replyAt(kQuorzyPath, {200, quorzy});
     server.replyAt(kMegaPath, {200, mega});
-    auto m = std::make_unique<MenuFixture>(server.url("/"), std::filesystem::path{}, [](engine::Engine& e) {
-        e.prefs().setString("loggedin", "yes");
-        e.prefs().setString("UserName", "mia");
-        e.credentials().set("Token", "tok");
-    });
-    EXPECT_TRUE(m->settle());
-    m->wait(2.1);
-    m->click("LeaderBoardButton");
-    m->wait(2.1);
-    EXPECT_TRUE(m->settle());
+    auto m = menu_test::loggedInAtTheBoards(server.url("/"), "mia");
     m->frames(2);
     m->click("LeaderBoardCloseButton");
     m->click("LeaderBoardButton");

@@ -18,7 +18,10 @@
 #include "scenes/SceneTable.h"
 #include "tests/net/NetFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace menu_test {
@@ -106,5 +109,22 @@ private:
     net_test::NetEngine e_;
     engine::LoggingUrlOpener links_{e_->log()};
 };
+
+// A logged-in player (named `userName` unless empty) on the menu, the leaderboard opened once (which
+// starts its refresh) and the answers in.
+inline std::unique_ptr<MenuFixture> loggedInAtTheBoards(const std::string& serverURL,
+                                                        const std::string& userName = {}) {
+    auto m = std::make_unique<MenuFixture>(serverURL, std::filesystem::path{}, [userName](engine::Engine& e) {
+        e.prefs().setString("loggedin", "yes");
+        if (!userName.empty()) e.prefs().setString("UserName", userName);
+        e.credentials().set("Token", "tok");
+    });
+    EXPECT_TRUE(m->settle());
+    m->wait(2.1);
+    m->click("LeaderBoardButton");
+    m->wait(2.1);
+    EXPECT_TRUE(m->settle());
+    return m;
+}
 
 } // namespace menu_test
