@@ -15,6 +15,14 @@ namespace quorzy::backend {
 
 namespace {
 
+// An address-sanitized game reserves terabytes of address space for its shadow memory, so a backend of that
+// build, whose game is sanitized too, caps everything but the address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCapAddressSpace = false;
+#else
+constexpr bool kCapAddressSpace = true;
+#endif
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeChild(const char* program, char* const argv[], const char* folder, const char* output,
                               const ProcessCaps& caps) {
@@ -25,8 +33,8 @@ namespace {
     const auto cpu = static_cast<rlim_t>(caps.cpuSeconds);
     // SIGXCPU at the soft limit, SIGKILL a second later should the program catch it.
     const bool limited = limit(RLIMIT_CPU, cpu, cpu + 1) && limit(RLIMIT_FSIZE, caps.maxFileBytes, caps.maxFileBytes) &&
-                         limit(RLIMIT_AS, caps.maxMemoryBytes, caps.maxMemoryBytes) && limit(RLIMIT_CORE, 0, 0) &&
-                         limit(RLIMIT_NOFILE, 64, 64);
+                         (!kCapAddressSpace || limit(RLIMIT_AS, caps.maxMemoryBytes, caps.maxMemoryBytes)) &&
+                         limit(RLIMIT_CORE, 0, 0) && limit(RLIMIT_NOFILE, 64, 64);
     if (!limited || ::chdir(folder) != 0) ::_exit(126);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -156,7 +156,7 @@ TEST_P(StorageTest, AVerifiedRunCountsWhileItsScoreIsTheBestOneRecordPerAccountA
     ASSERT_TRUE(*store_->raiseScore(bob, Board::Mega, 900, 2));
     EXPECT_EQ(*store_->bestScore(ann, Board::Mega), 700);
     EXPECT_FALSE(*store_->bestScore(ann, Board::Quorzy)) << "no entry on that board";
-    const std::string bytes("QZRR\0\x01\xff rest", 14); // records are bytes, NULs and all
+    const std::string bytes("QZRR\0\x01\xff rest", 12); // records are bytes, NULs and all
     EXPECT_FALSE(*store_->storeVerifiedRun(bob, Board::Mega, 800, bytes)) << "not bob's best score";
     EXPECT_FALSE(*store_->storeVerifiedRun(ann, Board::Quorzy, 700, bytes)) << "no entry on that board";
     EXPECT_TRUE(*store_->storeVerifiedRun(ann, Board::Mega, 700, "older"));
