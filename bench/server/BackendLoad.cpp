@@ -18,6 +18,7 @@
 // one connection thread per server core unless --server-threads says otherwise.
 // Run with 2>/dev/null (or 2>FILE): the server logs one line per request to standard error.
 
+#include "bench/server/ServingBackend.h"
 #include "bench/server/SignUp.h"
 #include "server/backend/BackendServer.h"
 #include "server/backend/Boards.h"
@@ -294,7 +295,7 @@ std::pair<double, double> forgotPasswordRoads(int port, int rounds) {
 
 std::string signUp(int port, const std::string& name) {
     httplib::Client client("127.0.0.1", port);
-    return bench_accounts::signUp(client, name);
+    return bench_backend::signUp(client, name);
 }
 
 httplib::Headers tokenHeaders(const std::string& token) { return {{"x-auth-token", token}}; }
@@ -430,14 +431,9 @@ int main(int argc, char** argv) {
     }
     // The server's threads start from this one and the serving thread below, so they keep its CPUs.
     pinTo(options.serverCores);
-    auto server = BackendServer::create(config);
-    if (!server) {
-        std::fprintf(stderr, "%s\n", server.error().message.c_str());
-        return 1;
-    }
-    std::thread serving([&] { (void)(*server)->serve(); });
-    while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const int port = (*server)->port();
+    auto serving = bench_backend::ServingBackend::start(config);
+    if (!serving) return 1;
+    const int port = serving->port();
     pinTo(options.clientCores);
 
     const std::vector<std::string> tokens = populate(port, options.players);
@@ -466,12 +462,11 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "reads with %d slow clients", options.slowClients);
         printLatency(name, options.readRate, openLoop(port, options, options.readRate, readQuorzy));
         stopStart = Steady::now();
-        (*server)->stop();
-        serving.join();
+        serving->stop();
     }
     std::printf("%-34s %.0f ms\n", "stop with the slow clients connected",
                 std::chrono::duration<double, std::milli>(Steady::now() - stopStart).count());
-    server.value().reset();
+    serving.reset();
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace bench_accounts {
+namespace bench_backend {
 
 inline std::string signUp(httplib::Client& client, const std::string& name) {
     using nlohmann::json;
@@ -20,4 +20,4 @@ inline std::string signUp(httplib::Client& client, const std::string& name) {
     return json::parse(login->body)["data"]["token"];
 }
 
-} // namespace bench_accounts
+} // namespace bench_backend

@@ -5,6 +5,7 @@
 //
 // quorzy-backend-verify-load [--records N]
 #include "bench/RecordedRuns.h"
+#include "bench/server/ServingBackend.h"
 #include "bench/server/SignUp.h"
 #include "replay/RecordCodec.h"
 #include "server/backend/BackendServer.h"
@@ -103,26 +104,21 @@ int main(int argc, char** argv) {
     config.gameBinary = QUORZY_GAME_BINARY;
     config.verifyWorkers = kWorkers;
     config.verifyQueue = records;
-    auto server = BackendServer::create(config);
-    if (!server) {
-        std::fprintf(stderr, "%s\n", server.error().message.c_str());
-        return 1;
-    }
-    std::thread serving([&] { (void)(*server)->serve(); });
-    while (!(*server)->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto serving = bench_backend::ServingBackend::start(config);
+    if (!serving) return 1;
     std::vector<std::string> tokens;
-    httplib::Client client("127.0.0.1", (*server)->port());
+    httplib::Client client("127.0.0.1", serving->port());
     for (int i = 0; i < records; ++i) {
-        tokens.push_back(bench_accounts::signUp(client, "pilot" + std::to_string(i)));
+        tokens.push_back(bench_backend::signUp(client, "pilot" + std::to_string(i)));
         client.Post("/api/update_highest_score", {{"x-auth-token", tokens.back()}},
                     json{{"highest_score", run.outcome.scoreAPI}}.dump(), "application/json");
     }
     std::vector<double> rate;
-    for (int i = 0; i < kRepeats; ++i) rate.push_back(records / verifyThroughEndpoint(**server, tokens, record));
+    for (int i = 0; i < kRepeats; ++i)
+        rate.push_back(records / verifyThroughEndpoint(serving->server(), tokens, record));
     const auto verified = client.Get("/api/get_highest_score_users/10?verified=1");
     const std::size_t shown = verified ? json::parse(verified->body).size() : 0;
-    (*server)->stop();
-    serving.join();
+    serving->stop();
     std::filesystem::remove_all(dir);
 
     const auto print = [](const char* what, const Figures& f, const char* unit) {
