@@ -91,6 +91,7 @@ int runHeadless(const Options& options) {
     // what they did; a chain of follow-up requests is cut off after one time-out of game time.
     const long long drainFrames = static_cast<long long>(std::ceil(timeout.count() / 1000.0 * options.fps));
     SessionPacer pacer;
+    ResumeGesture resume;
     for (long long i = 0; !engine.app().quitRequested(); ++i) {
         if (i >= frames && (web.pending() == 0 || i >= frames + drainFrames)) break;
         const double start = static_cast<double>(i) * frameTime;
@@ -99,7 +100,7 @@ int runHeadless(const Options& options) {
         if (input.focus) engine.setFocus(*input.focus);
         // A paused attempt holds its ghost where it is.
         if (!engine.paused()) ghost.beforeFrame(frameTime);
-        runGameFrame(engine, *recorder, input, frameTime);
+        runGameFrame(engine, *recorder, resume, input, frameTime);
         pacer.afterFrame(engine, frameTime);
         if (options.dumpEvery && engine.time().time + 1e-9 >= nextSnapshot) {
             snapshots.push_back(snapshot(engine));

@@ -153,12 +153,14 @@ std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, con
         });
 }
 
-void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, const engine::InputFrame& input,
-                  double frameSeconds) {
-    if (engine.paused())
+void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, ResumeGesture& resume,
+                  const engine::InputFrame& input, double frameSeconds) {
+    if (engine.paused()) {
         engine.runPausedFrame(input);
-    else
-        recorder.runFrame(input, frameSeconds);
+        if (!engine.paused()) resume.resumedBy(input);
+    } else {
+        recorder.runFrame(resume.filter(input), frameSeconds);
+    }
 }
 
 } // namespace quorzy::app

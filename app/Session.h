@@ -2,6 +2,7 @@
 // What the window and the headless runs share: the engine's configuration from the command line,
 // the scenes, the preferences given with --pref and the first scene.
 #include "app/Options.h"
+#include "app/ResumeGesture.h"
 #include "engine/backend/curl/CurlWebClient.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Result.h"
@@ -46,9 +47,10 @@ std::filesystem::path runsDirectory(const Options& options);
 std::unique_ptr<replay::RunRecorder> attemptRecorder(engine::Engine& engine, const Options& options, bool window);
 
 // Runs one frame of play through the recorder, or, while the engine is paused, as a paused frame, which
-// no record holds: a replay plays as if the pause had never been.
-void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, const engine::InputFrame& input,
-                  double frameSeconds);
+// no record holds: a replay plays as if the pause had never been. The press that resumes is kept from
+// the game by `resume`.
+void runGameFrame(engine::Engine& engine, replay::RunRecorder& recorder, ResumeGesture& resume,
+                  const engine::InputFrame& input, double frameSeconds);
 
 // How many frames the run lasts, when it is bounded.
 std::optional<long long> frameLimit(const Options& options);

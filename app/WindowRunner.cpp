@@ -104,6 +104,7 @@ int runWindow(const Options& options) {
     std::optional<RecordUploads> uploads;
     std::optional<SoloGhost> ghost;
     std::optional<replay::RunPlayer> player;
+    ResumeGesture resume;
     if (record) {
         scenes::registerAll(engine.scenes());
         player.emplace(engine, std::move(*record), singlePlayerLevels());
@@ -161,7 +162,7 @@ int runWindow(const Options& options) {
             engine.screen().height = size.height;
             engine.screen().dpi = dpi;
             if (!engine.paused()) ghost->beforeFrame(dt);
-            runGameFrame(engine, *recorder, input, dt);
+            runGameFrame(engine, *recorder, resume, input, dt);
         }
         const double spare = kFrameSeconds - (clock.now() - now);
         if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));

@@ -74,6 +74,21 @@ TEST(ReplayRun, AHeldRunReplaysItsHeldTapsToTheSameDump) {
     EXPECT_EQ(runPart(again.dump), runPart(run.dump));
 }
 
+// Space taps on its release, so a press of Space that resumes a paused game would tap once play goes on
+// unless it is kept from the game, and from the record, which must replay to the same run.
+TEST(ReplayRun, APressThatResumesThePauseIsNoTap) {
+    TempDir bySpace, byClick, replayed;
+    const std::vector<std::string> args{"--seconds", "6", "--pref", "focuspause=1"};
+    const GameRun space = runGame(bySpace, args, "at 1 tap\nat 1.5 focus lost\nat 3 key space\n");
+    const GameRun click = runGame(byClick, args, "at 1 tap\nat 1.5 focus lost\nat 3 tap\n");
+    ASSERT_EQ(space.exitCode, 0) << space.output;
+    ASSERT_EQ(click.exitCode, 0) << click.output;
+    EXPECT_EQ(space.dump["avatar"], click.dump["avatar"]) << "neither resume reached the avatar";
+    const GameRun again = replayGame(replayed, bySpace.path() / "runs" / "run-000001.qzr");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(runPart(again.dump), runPart(space.dump));
+}
+
 TEST(ReplayRun, ALevelLeftBeforeTheFirstTapLeavesNoRecord) {
     TempDir dir;
     ASSERT_EQ(runGame(dir, {"--seconds", "3"}).exitCode, 0);
