@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlSprites.h"
 
 #include "engine/backend/sdl/InPlaceFormat.h"
-
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
