@@ -81,9 +81,13 @@ void RasterCache::store(const std::filesystem::path& svg, const std::string& nam
         header.format = surface.format->format;
         header.opaque = opaque ? 1 : 0;
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        for (int y = 0; y < surface.h; ++y)
-            out.write(static_cast<const char*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch,
-                      static_cast<std::streamsize>(rowBytes(surface)));
+        const std::size_t row = rowBytes(surface);
+        const auto* pixels = static_cast<const char*>(surface.pixels);
+        if (static_cast<std::size_t>(surface.pitch) == row) // one write, not one a row
+            out.write(pixels, static_cast<std::streamsize>(row * static_cast<std::size_t>(surface.h)));
+        else
+            for (int y = 0; y < surface.h; ++y)
+                out.write(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, static_cast<std::streamsize>(row));
         if (!out) {
             out.close();
             std::filesystem::remove(temp, error);

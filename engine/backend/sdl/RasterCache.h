@@ -22,6 +22,8 @@ public:
     // An empty folder turns the cache off.
     explicit RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+    bool enabled() const { return !folder_.empty(); }
+
     std::optional<CachedRaster> load(const std::filesystem::path& svg, const std::string& name, int w, int h) const;
     // Best effort: a failure to write only costs the next start a rasterisation.
     void store(const std::filesystem::path& svg, const std::string& name, int w, int h, SDL_Surface& surface,

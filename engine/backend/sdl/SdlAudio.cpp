@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -104,11 +105,10 @@ const Clip* SdlAudio::Impl::clip(const std::string& name) {
 
 const Clip* SdlAudio::Impl::add(const std::string& name, const std::vector<float>& mono) {
     Clip& clip = clips[name];
-    clip.pcm.reserve(mono.size() * static_cast<std::size_t>(outputChannels));
-    for (float s : mono) {
-        const auto level = static_cast<Sint16>(std::lround(s * 32767));
-        clip.pcm.insert(clip.pcm.end(), static_cast<std::size_t>(outputChannels), level);
-    }
+    const auto channels = static_cast<std::size_t>(outputChannels);
+    clip.pcm.resize(mono.size() * channels);
+    Sint16* out = clip.pcm.data();
+    for (float s : mono) out = std::fill_n(out, channels, static_cast<Sint16>(std::lround(s * 32767)));
     clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
                                    static_cast<Uint32>(clip.pcm.size() * sizeof(Sint16)));
     if (!clip.chunk) {

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlSprites.h"
 
+#include "engine/backend/sdl/InPlaceFormat.h"
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
@@ -48,7 +49,7 @@ bool everyPixelOpaque(SDL_Surface& surface) {
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir, RasterCache rasters, Log& log)
-    : renderer_(renderer), dir_(std::move(spriteDir)), rasters_(std::move(rasters)), log_(log) {
+    : renderer_(renderer), dir_(std::move(spriteDir)), rasters_(std::move(rasters)), writer_(rasters_), log_(log) {
     SDL_RendererInfo info{};
     exactSize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -94,15 +95,21 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
             surface = std::move(sized);
     }
     opaque = everyPixelOpaque(*surface);
+    RasterPixels raster{std::move(surface), nullptr};
     if (exactSize_) {
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
         // translucent one takes the blender's fast path, instead of converting every pixel every frame.
         const Uint32 want = drawFormat(opaque);
-        if (want != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != want)
-            if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface.get(), want, 0)) surface.reset(converted);
+        if (want != SDL_PIXELFORMAT_UNKNOWN && raster.owner->format->format != want) {
+            raster.view = convertInPlace(*raster.owner, want);
+            if (!raster.view)
+                if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(raster.owner.get(), want, 0))
+                    raster.owner.reset(converted);
+        }
     }
-    rasters_.store(file, name, w, h, *surface, opaque);
-    return textureOf(*surface);
+    SdlPtr<SDL_Texture> texture = textureOf(raster.surface());
+    writer_.store(file, name, w, h, std::move(raster), opaque);
+    return texture;
 }
 
 Uint32 SpriteCache::drawFormat(bool opaque) const {

@@ -2,6 +2,7 @@
 // Sprite textures, rasterised from their SVG on first use at a size bucket a little above the size drawn,
 // so they stay sharp at any window size without keeping one texture per pixel size.
 #include "engine/backend/sdl/RasterCache.h"
+#include "engine/backend/sdl/RasterWriter.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 #include <filesystem>
@@ -49,6 +50,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path dir_;
     RasterCache rasters_;
+    RasterWriter writer_; // a new raster goes to the disk cache from here
     bool exactSize_ = false;
     Log& log_;
     std::unordered_map<std::string, Sprite> sprites_;
