@@ -10,6 +10,7 @@
 #include "engine/ui/UIScrollView.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -43,8 +44,8 @@ ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// One shown UI object in draw order, with the frame of the scroll views it sits in and the innermost
-// modal rect around it.
+// One shown UI object, with the frame of the scroll views it sits in and the innermost modal rect
+// around it.
 struct Visit {
     Object& object;
     UIRect& rect;
@@ -53,39 +54,67 @@ struct Visit {
     const Object* modal;
 };
 
-class UiWalk {
+// Goes down from root rects, handing each shown UI object to a callback, parents before children. The
+// clips the visits point to live as long as the walker.
+class ShownUi {
 public:
-    UiWalk(World& world, const Screen& screen) : screen_(screen) {
-        const ScreenRect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr, whole);
+    explicit ShownUi(const Screen& screen) : screen_(screen) {}
+
+    template <class OnShown> void from(UIRect& root, OnShown&& onShown) {
+        const ScreenRect whole{0, 0, static_cast<float>(screen_.width), static_cast<float>(screen_.height)};
+        visit(root.object(), nullptr, nullptr, whole, onShown);
     }
-    const std::vector<Visit>& visits() const { return visits_; }
-    const Object* lastModal() const { return lastModal_; }
 
 private:
     // `parent` is the screen rect of the nearest rect above, handed down so that each rect is placed once.
-    void visit(Object& object, const ScreenRect* clip, const Object* modal, const ScreenRect& parent) {
+    template <class OnShown>
+    void visit(Object& object, const ScreenRect* clip, const Object* modal, const ScreenRect& parent,
+               OnShown& onShown) {
         if (!object.activeInHierarchy() || object.destroyPending()) return;
         auto* rect = object.getComponent<UIRect>();
         const ScreenRect* childClip = clip;
         const ScreenRect own = rect ? rect->screenRectIn(parent, screen_) : parent;
         if (rect && visible(rect)) {
-            const ScreenRect& r = own;
-            if (rect->modal) modal = lastModal_ = &object;
-            visits_.push_back({object, *rect, r, clip, modal});
+            if (rect->modal) modal = &object;
+            onShown(Visit{object, *rect, own, clip, modal});
             if (rect->clipChildren || visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
-                clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
+                clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, own) : own));
                 childClip = clips_.back().get();
             }
         }
-        for (Object* child : object.children()) visit(*child, childClip, modal, own);
+        for (Object* child : object.children()) visit(*child, childClip, modal, own, onShown);
     }
 
     const Screen& screen_;
-    std::vector<Visit> visits_;
     std::vector<std::unique_ptr<ScreenRect>> clips_; // stable addresses for the visits
+};
+
+// Every shown UI object in draw order.
+class UiWalk {
+public:
+    UiWalk(World& world, const Screen& screen) : shown_(screen) {
+        for (UIRect* root : rootRects(world))
+            shown_.from(*root, [this](const Visit& v) {
+                if (v.rect.modal) lastModal_ = &v.object;
+                visits_.push_back(v);
+            });
+    }
+    const std::vector<Visit>& visits() const { return visits_; }
+    const Object* lastModal() const { return lastModal_; }
+
+private:
+    ShownUi shown_;
+    std::vector<Visit> visits_;
     const Object* lastModal_ = nullptr;
 };
+
+// Whether the visit takes the pointer at `point`: it is there, not clipped away, and an image that
+// takes the pointer or a selectable.
+bool takesPointerAt(const Visit& v, Vec2 point) {
+    if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point))) return false;
+    const UIImage* image = v.rect.image();
+    return (visible(image) && image->raycastTarget) || visible(v.rect.selectable());
+}
 
 struct UiHit {
     bool over = false;              // over an element that takes the pointer
@@ -95,15 +124,23 @@ struct UiHit {
 UiHit hitTest(const UiWalk& walk, Vec2 point) {
     UiHit hit;
     for (const Visit& v : walk.visits()) {
-        if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point))) continue;
-        UIImage* image = v.rect.image();
+        if (!takesPointerAt(v, point)) continue;
         UISelectable* selectable = v.rect.selectable();
-        const bool takes = (visible(image) && image->raycastTarget) || visible(selectable);
-        if (!takes) continue;
         hit.over = true;
         hit.target = visible(selectable) ? selectable : nullptr; // drawn last, so topmost
     }
     return hit;
+}
+
+// The same answer as hitTest's `over`, which depends on no draw order, so without sorting or keeping
+// the visits.
+bool pointerOver(World& world, const Screen& screen, Vec2 point) {
+    ShownUi shown(screen);
+    bool over = false;
+    for (UIRect* rect : world.findComponents<UIRect>())
+        if (!over && !rect->parentRect())
+            shown.from(*rect, [&](const Visit& v) { over = over || takesPointerAt(v, point); });
+    return over;
 }
 
 // The selectables Tab moves through: shown, interactable, inside the last modal drawn (if any).
@@ -271,11 +308,24 @@ struct PressTracker {
     }
 };
 
-void processUiInput(World& world, Input& input, const Screen& screen) {
-    const UiWalk walk(world, screen);
+namespace {
+
+// Whether the frame asks the UI more than whether the pointer is over it: a press, release or touch, a
+// controller's B, Tab, or keys for a focused selectable. Most frames of play ask nothing more.
+bool asksMoreThanPointerOver(World& world, const Input& input) {
+    const InputFrame& frame = input.frame();
+    if (input.pointerDown() || input.pointerUp() || !frame.touches.empty() || frame.backPressed ||
+        input.keyDown(Key::Tab))
+        return true;
+    for (const UISelectable* s : world.findComponents<UISelectable>())
+        if (s->focused()) return true;
+    return false;
+}
+
+// Hands the pointer's and the touches' presses to what they hit; returns whether any is over the UI.
+bool pressWithPointers(World& world, const Input& input, const UiWalk& walk) {
     const UiHit pointer = hitTest(walk, input.pointerPosition());
     bool over = pointer.over;
-
     if (input.pointerDown()) {
         blurAll(world);
         if (pointer.target) pointer.target->onPointerDown(input.pointerPosition());
@@ -292,8 +342,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         }
         if (t.phase == TouchPoint::Phase::Ended) PressTracker::up(world, touch, t.id);
     }
-    input.setPointerOverUI(over);
+    return over;
+}
 
+void scrollViews(World& world, const Input& input, const Screen& screen) {
     const float scale = uiScale(screen);
     for (UIScrollView* view : world.findComponents<UIScrollView>()) {
         if (input.frame().wheel != 0 && visible(view) &&
@@ -301,7 +353,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
             view->scrollBy(-input.frame().wheel * view->scrollStep);
         view->track(input, scale);
     }
+}
 
+// A controller's B, Tab and the keys of the focused selectable.
+void keysToFocus(const UiWalk& walk, Input& input) {
     if (input.frame().backPressed)
         for (UISelectable* s : focusOrder(walk))
             if (auto* button = dynamic_cast<UIButton*>(s); button && button->cancel) {
@@ -312,7 +367,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         moveFocus(walk, input.key(Key::Shift));
     else if (UISelectable* focused = focusedIn(walk))
         focused->onKeys(input);
+}
 
+// Clicks and typing that scripts address to objects by name.
+void scriptedInput(World& world, const Input& input) {
     for (const std::string& name : input.frame().clickedButtons) {
         if (auto* button = namedComponent<UIButton>(world, name))
             button->press();
@@ -328,6 +386,20 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         field->focus(false);
         field->insert(text);
     }
+}
+
+} // namespace
+
+void processUiInput(World& world, Input& input, const Screen& screen) {
+    // The walk in draw order is taken before any handler runs, so all of this frame's input meets the
+    // UI as it was when the frame began.
+    std::optional<UiWalk> walk;
+    if (asksMoreThanPointerOver(world, input)) walk.emplace(world, screen);
+    input.setPointerOverUI(walk ? pressWithPointers(world, input, *walk)
+                                : pointerOver(world, screen, input.pointerPosition()));
+    scrollViews(world, input, screen);
+    if (walk) keysToFocus(*walk, input);
+    scriptedInput(world, input);
 }
 
 void appendUi(World& world, const Screen& screen, RenderList& list) {

@@ -102,6 +102,36 @@ TEST(UiButtons, APanelDrawnAboveCoversTheButtonsBelowIt) {
     EXPECT_TRUE(e->input().pointerOverUI());
 }
 
+TEST(UiPointer, OverTheUiIsTheSameWhenHoveringAsWhenPressing) {
+    // A panel at (100, 100), 400 x 200, framing a child that reaches out of it at (450, 250).
+    const struct {
+        const char* name;
+        Vec2 at;
+        bool panelShown, panelTakesPointer, panelClips, over;
+    } cases[] = {
+        {"on the panel", {150, 150}, true, true, false, true},
+        {"on an image that lets the pointer through", {150, 150}, true, false, false, false},
+        {"beside everything", {900, 600}, true, true, false, false},
+        {"on a hidden panel", {150, 150}, false, true, false, false},
+        {"on the child, placed within its parent", {470, 270}, true, false, false, true},
+        {"on the child where the panel clips it away", {520, 320}, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool pressing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pressing ? ", pressing" : ", hovering"));
+            HeadlessEngine e;
+            Object& panel = rectObject(e.world(), "Panel", {100, 100}, {400, 200});
+            panel.addComponent<UIImage>().raycastTarget = c.panelTakesPointer;
+            panel.getComponent<UIRect>()->clipChildren = c.panelClips;
+            rectObject(e.world(), "Child", {350, 150}, {100, 100}, &panel).addComponent<UIImage>();
+            panel.setActive(c.panelShown);
+            e.world().wakePending();
+            e.frame(pointer(pressing, false, c.at));
+            EXPECT_EQ(c.over, e->input().pointerOverUI());
+        }
+    }
+}
+
 TEST(UiFocus, TabMovesThroughTheShownButtonsAndEnterOrSpacePresses) {
     HeadlessEngine e;
     int a = 0, b = 0, hidden = 0, off = 0;
