@@ -44,8 +44,23 @@ ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// One shown UI object, with the frame of the scroll views it sits in and the innermost modal rect
-// around it.
+ScreenRect wholeScreen(const Screen& screen) {
+    return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+// Whether a shown rect frames its children: what lies outside it is neither drawn nor hit.
+bool framesChildren(const UIRect& rect) {
+    return rect.clipChildren || visible(dynamic_cast<UIScrollView*>(rect.selectable()));
+}
+
+// An image that takes the pointer, or a selectable.
+bool takesPointer(const UIRect& rect) {
+    const UIImage* image = rect.image();
+    return (visible(image) && image->raycastTarget) || visible(rect.selectable());
+}
+
+// One shown UI object in draw order, with the frame of the scroll views it sits in and the innermost
+// modal rect around it.
 struct Visit {
     Object& object;
     UIRect& rect;
@@ -54,67 +69,38 @@ struct Visit {
     const Object* modal;
 };
 
-// Goes down from root rects, handing each shown UI object to a callback, parents before children. The
-// clips the visits point to live as long as the walker.
-class ShownUi {
-public:
-    explicit ShownUi(const Screen& screen) : screen_(screen) {}
-
-    template <class OnShown> void from(UIRect& root, OnShown&& onShown) {
-        const ScreenRect whole{0, 0, static_cast<float>(screen_.width), static_cast<float>(screen_.height)};
-        visit(root.object(), nullptr, nullptr, whole, onShown);
-    }
-
-private:
-    // `parent` is the screen rect of the nearest rect above, handed down so that each rect is placed once.
-    template <class OnShown>
-    void visit(Object& object, const ScreenRect* clip, const Object* modal, const ScreenRect& parent,
-               OnShown& onShown) {
-        if (!object.activeInHierarchy() || object.destroyPending()) return;
-        auto* rect = object.getComponent<UIRect>();
-        const ScreenRect* childClip = clip;
-        const ScreenRect own = rect ? rect->screenRectIn(parent, screen_) : parent;
-        if (rect && visible(rect)) {
-            if (rect->modal) modal = &object;
-            onShown(Visit{object, *rect, own, clip, modal});
-            if (rect->clipChildren || visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
-                clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, own) : own));
-                childClip = clips_.back().get();
-            }
-        }
-        for (Object* child : object.children()) visit(*child, childClip, modal, own, onShown);
-    }
-
-    const Screen& screen_;
-    std::vector<std::unique_ptr<ScreenRect>> clips_; // stable addresses for the visits
-};
-
-// Every shown UI object in draw order.
 class UiWalk {
 public:
-    UiWalk(World& world, const Screen& screen) : shown_(screen) {
-        for (UIRect* root : rootRects(world))
-            shown_.from(*root, [this](const Visit& v) {
-                if (v.rect.modal) lastModal_ = &v.object;
-                visits_.push_back(v);
-            });
+    UiWalk(World& world, const Screen& screen) : screen_(screen) {
+        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr, wholeScreen(screen));
     }
     const std::vector<Visit>& visits() const { return visits_; }
     const Object* lastModal() const { return lastModal_; }
 
 private:
-    ShownUi shown_;
+    // `parent` is the screen rect of the nearest rect above, handed down so that each rect is placed once.
+    void visit(Object& object, const ScreenRect* clip, const Object* modal, const ScreenRect& parent) {
+        if (!object.activeInHierarchy() || object.destroyPending()) return;
+        auto* rect = object.getComponent<UIRect>();
+        const ScreenRect* childClip = clip;
+        const ScreenRect own = rect ? rect->screenRectIn(parent, screen_) : parent;
+        if (rect && visible(rect)) {
+            const ScreenRect& r = own;
+            if (rect->modal) modal = lastModal_ = &object;
+            visits_.push_back({object, *rect, r, clip, modal});
+            if (framesChildren(*rect)) {
+                clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
+                childClip = clips_.back().get();
+            }
+        }
+        for (Object* child : object.children()) visit(*child, childClip, modal, own);
+    }
+
+    const Screen& screen_;
     std::vector<Visit> visits_;
+    std::vector<std::unique_ptr<ScreenRect>> clips_; // stable addresses for the visits
     const Object* lastModal_ = nullptr;
 };
-
-// Whether the visit takes the pointer at `point`: it is there, not clipped away, and an image that
-// takes the pointer or a selectable.
-bool takesPointerAt(const Visit& v, Vec2 point) {
-    if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point))) return false;
-    const UIImage* image = v.rect.image();
-    return (visible(image) && image->raycastTarget) || visible(v.rect.selectable());
-}
 
 struct UiHit {
     bool over = false;              // over an element that takes the pointer
@@ -124,7 +110,7 @@ struct UiHit {
 UiHit hitTest(const UiWalk& walk, Vec2 point) {
     UiHit hit;
     for (const Visit& v : walk.visits()) {
-        if (!takesPointerAt(v, point)) continue;
+        if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point)) || !takesPointer(v.rect)) continue;
         UISelectable* selectable = v.rect.selectable();
         hit.over = true;
         hit.target = visible(selectable) ? selectable : nullptr; // drawn last, so topmost
@@ -132,15 +118,40 @@ UiHit hitTest(const UiWalk& walk, Vec2 point) {
     return hit;
 }
 
-// The same answer as hitTest's `over`, which depends on no draw order, so without sorting or keeping
-// the visits.
+// A rect as UiWalk meets it, worked out from the rect up: its screen rect, the frame of the rects above
+// that clip it, and whether the walk reaches it (its root rect is live and nothing on the way down to it
+// is pending destroy; an inactive object on the way leaves the rect itself inactive).
+struct Placement {
+    ScreenRect screen;
+    std::optional<ScreenRect> clip;
+    bool reached = false;
+};
+
+Placement placementOf(const UIRect& rect, const Screen& screen) {
+    const UIRect* parent = rect.parentRect();
+    Placement above{.screen = wholeScreen(screen), .clip = std::nullopt, .reached = true};
+    if (parent) {
+        above = placementOf(*parent, screen);
+        if (visible(parent) && framesChildren(*parent))
+            above.clip = above.clip ? intersect(*above.clip, above.screen) : above.screen;
+    } else {
+        above.reached = !rect.destroyed() && rect.isActiveAndEnabled(); // a root of the walk
+    }
+    const Object* top = parent ? &parent->object() : rect.object().parent();
+    for (const Object* o = &rect.object(); o != top && above.reached; o = o->parent())
+        above.reached = !o->destroyPending();
+    return {.screen = rect.screenRectIn(above.screen, screen), .clip = above.clip, .reached = above.reached};
+}
+
+// hitTest's `over` without the walk, as it needs no draw order: each rect that takes the pointer is
+// placed from its parents on its own.
 bool pointerOver(World& world, const Screen& screen, Vec2 point) {
-    ShownUi shown(screen);
-    bool over = false;
-    for (UIRect* rect : world.findComponents<UIRect>())
-        if (!over && !rect->parentRect())
-            shown.from(*rect, [&](const Visit& v) { over = over || takesPointerAt(v, point); });
-    return over;
+    for (const UIRect* rect : world.findComponents<UIRect>()) {
+        if (!takesPointer(*rect)) continue;
+        const Placement at = placementOf(*rect, screen);
+        if (at.reached && at.screen.contains(point) && (!at.clip || at.clip->contains(point))) return true;
+    }
+    return false;
 }
 
 // The selectables Tab moves through: shown, interactable, inside the last modal drawn (if any).
@@ -256,7 +267,7 @@ const UIRect* UIRect::parentRect() const {
 }
 
 ScreenRect UIRect::screenRect(const Screen& screen) const {
-    ScreenRect parent{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    ScreenRect parent = wholeScreen(screen);
     if (const UIRect* p = parentRect()) parent = p->screenRect(screen);
     return screenRectIn(parent, screen);
 }
