@@ -29,9 +29,9 @@ float uiScale(const Screen& screen) {
 bool visible(const Component* c) { return c && c->isActiveAndEnabled() && !c->object().destroyPending(); }
 
 // Root rects in draw order (sort order, then creation); each is drawn with its subtree after it.
-std::vector<UIRect*> rootRects(World& world) {
+std::vector<UIRect*> rootRects(const std::vector<UIRect*>& rects) {
     std::vector<UIRect*> roots;
-    for (UIRect* r : world.findComponents<UIRect>())
+    for (UIRect* r : rects)
         if (!r->parentRect()) roots.push_back(r);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const UIRect* a, const UIRect* b) { return a->sortOrder < b->sortOrder; });
@@ -71,8 +71,9 @@ struct Visit {
 
 class UiWalk {
 public:
-    UiWalk(World& world, const Screen& screen) : screen_(screen) {
-        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr, wholeScreen(screen));
+    // `rects`: the world's live rects, as findComponents gives them.
+    UiWalk(const std::vector<UIRect*>& rects, const Screen& screen) : screen_(screen) {
+        for (UIRect* root : rootRects(rects)) visit(root->object(), nullptr, nullptr, wholeScreen(screen));
     }
     const std::vector<Visit>& visits() const { return visits_; }
     const Object* lastModal() const { return lastModal_; }
@@ -145,8 +146,8 @@ Placement placementOf(const UIRect& rect, const Screen& screen) {
 
 // hitTest's `over` without the walk, as it needs no draw order: each rect that takes the pointer is
 // placed from its parents on its own.
-bool pointerOver(World& world, const Screen& screen, Vec2 point) {
-    for (const UIRect* rect : world.findComponents<UIRect>()) {
+bool pointerOver(const std::vector<UIRect*>& rects, const Screen& screen, Vec2 point) {
+    for (const UIRect* rect : rects) {
         if (!takesPointer(*rect)) continue;
         const Placement at = placementOf(*rect, screen);
         if (at.reached && at.screen.contains(point) && (!at.clip || at.clip->contains(point))) return true;
@@ -322,14 +323,15 @@ struct PressTracker {
 namespace {
 
 // Whether the frame asks the UI more than whether the pointer is over it: a press, release or touch, a
-// controller's B, Tab, or keys for a focused selectable. Most frames of play ask nothing more.
-bool asksMoreThanPointerOver(World& world, const Input& input) {
+// controller's B, Tab, or keys for a focused selectable (only the selectable of a rect gets them). Most
+// frames of play ask nothing more.
+bool asksMoreThanPointerOver(const std::vector<UIRect*>& rects, const Input& input) {
     const InputFrame& frame = input.frame();
     if (input.pointerDown() || input.pointerUp() || !frame.touches.empty() || frame.backPressed ||
         input.keyDown(Key::Tab))
         return true;
-    for (const UISelectable* s : world.findComponents<UISelectable>())
-        if (s->focused()) return true;
+    for (const UIRect* rect : rects)
+        if (const UISelectable* s = rect->selectable(); s && s->focused()) return true;
     return false;
 }
 
@@ -404,10 +406,11 @@ void scriptedInput(World& world, const Input& input) {
 void processUiInput(World& world, Input& input, const Screen& screen) {
     // The walk in draw order is taken before any handler runs, so all of this frame's input meets the
     // UI as it was when the frame began.
+    const std::vector<UIRect*> rects = world.findComponents<UIRect>();
     std::optional<UiWalk> walk;
-    if (asksMoreThanPointerOver(world, input)) walk.emplace(world, screen);
+    if (asksMoreThanPointerOver(rects, input)) walk.emplace(rects, screen);
     input.setPointerOverUI(walk ? pressWithPointers(world, input, *walk)
-                                : pointerOver(world, screen, input.pointerPosition()));
+                                : pointerOver(rects, screen, input.pointerPosition()));
     scrollViews(world, input, screen);
     if (walk) keysToFocus(*walk, input);
     scriptedInput(world, input);
@@ -417,7 +420,7 @@ void appendUi(World& world, const Screen& screen, RenderList& list) {
     const float scale = uiScale(screen);
     const auto* textScale = world.findComponent<UITextScale>();
     const float textSize = scale * (textScale ? textScale->scale : 1.0f);
-    const UiWalk walk(world, screen);
+    const UiWalk walk(world.findComponents<UIRect>(), screen);
     for (const Visit& v : walk.visits()) {
         const ScreenRect& r = v.screen;
         if (outside(r, v.clip)) continue;
