@@ -3,7 +3,7 @@
 // the next one after any saved setting changes: the profile's first effect (bloom) by "bloomtoggle", its
 // second (motion blur) by "motiontoggle"; both off while reduced motion is on.
 #include "engine/core/Component.h"
-#include "menu/SettingsWatch.h"
+#include "game/SettingsWatch.h"
 
 namespace engine {
 class PostProcessProfile;

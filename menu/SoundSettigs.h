@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/sequence/Sequence.h"
-#include "menu/SettingsWatch.h"
+#include "game/SettingsWatch.h"
 
 namespace quorzy {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Tells a component that applies saved settings each frame whether they may have changed since it last
-// applied them, so that it reads the store only after a change.
+// Tells a component that shows or applies saved settings each frame whether they may have changed since
+// it last did, so that it reads the store only after a change.
 #include "engine/platform/Preferences.h"
 
 #include <cstdint>
