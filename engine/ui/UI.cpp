@@ -128,28 +128,46 @@ struct Placement {
     bool reached = false;
 };
 
-Placement placementOf(const UIRect& rect, const Screen& screen) {
-    const UIRect* parent = rect.parentRect();
-    Placement above{.screen = wholeScreen(screen), .clip = std::nullopt, .reached = true};
-    if (parent) {
-        above = placementOf(*parent, screen);
-        if (visible(parent) && framesChildren(*parent))
-            above.clip = above.clip ? intersect(*above.clip, above.screen) : above.screen;
-    } else {
-        above.reached = !rect.destroyed() && rect.isActiveAndEnabled(); // a root of the walk
+// Places rects one after another, keeping the last parent placed: siblings follow each other in creation
+// order.
+class Placer {
+public:
+    explicit Placer(const Screen& screen) : screen_(screen) {}
+
+    Placement of(const UIRect& rect) {
+        const UIRect* parent = rect.parentRect();
+        Placement above{.screen = wholeScreen(screen_), .clip = std::nullopt, .reached = true};
+        if (parent) {
+            if (parent != lastParent_) {
+                const Placement placed = of(*parent);
+                lastParent_ = parent;
+                lastParentPlaced_ = placed;
+            }
+            above = lastParentPlaced_;
+            if (visible(parent) && framesChildren(*parent))
+                above.clip = above.clip ? intersect(*above.clip, above.screen) : above.screen;
+        } else {
+            above.reached = !rect.destroyed() && rect.isActiveAndEnabled(); // a root of the walk
+        }
+        const Object* top = parent ? &parent->object() : rect.object().parent();
+        for (const Object* o = &rect.object(); o != top && above.reached; o = o->parent())
+            above.reached = !o->destroyPending();
+        return {.screen = rect.screenRectIn(above.screen, screen_), .clip = above.clip, .reached = above.reached};
     }
-    const Object* top = parent ? &parent->object() : rect.object().parent();
-    for (const Object* o = &rect.object(); o != top && above.reached; o = o->parent())
-        above.reached = !o->destroyPending();
-    return {.screen = rect.screenRectIn(above.screen, screen), .clip = above.clip, .reached = above.reached};
-}
+
+private:
+    const Screen& screen_;
+    const UIRect* lastParent_ = nullptr;
+    Placement lastParentPlaced_;
+};
 
 // hitTest's `over` without the walk, as it needs no draw order: each rect that takes the pointer is
 // placed from its parents on its own.
 bool pointerOver(const std::vector<UIRect*>& rects, const Screen& screen, Vec2 point) {
+    Placer placer(screen);
     for (const UIRect* rect : rects) {
         if (!takesPointer(*rect)) continue;
-        const Placement at = placementOf(*rect, screen);
+        const Placement at = placer.of(*rect);
         if (at.reached && at.screen.contains(point) && (!at.clip || at.clip->contains(point))) return true;
     }
     return false;
