@@ -31,7 +31,8 @@ void SpawnerScript::onFirstActive() {
 }
 
 void SpawnerScript::update(float) {
-    check = engine().prefs().getString(keys::kMode);
+    engine::Preferences& prefs = engine().prefs();
+    if (modeSaved_.changed(prefs)) check = prefs.getString(keys::kMode);
     if (ZerazuScript::instance) ZerazuScript::instance->boss = bossBattle;
     completeMega(*this);
 }

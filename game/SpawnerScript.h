@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
+#include "game/SettingsWatch.h"
 
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ private:
     const engine::Template* SpawnObject = nullptr; // template of the latest spawn
     float speedIncrements = 2;                     // speed given to the next obstacle
     engine::Object* player = nullptr;
-    std::string check;
+    std::string check; // the saved mode, read again after the preferences change
+    SettingsWatch modeSaved_;
     float speedFactor_ = 1; // the run's scroll and spawn speed (assist speed), read when it starts
 };
 

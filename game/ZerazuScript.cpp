@@ -139,7 +139,9 @@ void ZerazuScript::update(float dt) {
     heldTap_ = holdToRise_ && holdRepeat_.advance(held(input), engine().time().deltaTime);
 
     if (!multiplayer::gameStart()) {
-        if (peanutsText) peanutsText->text = std::to_string(engine().prefs().getInt(keys::kTotalPeanuts));
+        engine::Preferences& prefs = engine().prefs();
+        if (peanutsText && peanutsSaved_.changed(prefs))
+            peanutsText->text = std::to_string(prefs.getInt(keys::kTotalPeanuts));
         setShown(goldenHeartObj, goldenHeart);
     }
 

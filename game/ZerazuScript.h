@@ -10,6 +10,7 @@
 #include "game/HoldRepeat.h"
 #include "game/MultiplayerLink.h"
 #include "game/PlaySettings.h"
+#include "game/SettingsWatch.h"
 
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ private:
     bool reducedMotion_ = false;
     float speedFactor_ = 1;
     HoldRepeat holdRepeat_{play_settings::kHoldTapSeconds};
-    bool heldTap_ = false; // hold to rise gave a tap this frame
+    bool heldTap_ = false;       // hold to rise gave a tap this frame
+    SettingsWatch peanutsSaved_; // the counter shows the saved peanuts, read again after each save
 };
 
 } // namespace quorzy

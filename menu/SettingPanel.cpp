@@ -28,6 +28,7 @@ void SettingPanel::update(float) {
     // 1 means off. A missing bloom setting reads as on, a missing motion blur setting as off. Reduced
     // motion turns both off over the player's own choices, which come back when it is turned off.
     engine::Preferences& prefs = engine().prefs();
+    if (!settings_.changed(prefs)) return;
     const bool calm = play_settings::reducedMotion(prefs);
     (*profile)[kBloom].active = !calm && prefs.getInt(keys::kBloomToggle, 0) != 1;
     (*profile)[kMotionBlur].active = !calm && prefs.getInt(keys::kMotionToggle, 1) != 1;

@@ -1,8 +1,9 @@
 #pragma once
-// Switches the post effects of the volume on its object by the saved settings, every frame: the profile's
-// first effect (bloom) by "bloomtoggle", its second (motion blur) by "motiontoggle"; both off while
-// reduced motion is on.
+// Switches the post effects of the volume on its object by the saved settings, at its first update and at
+// the next one after any saved setting changes: the profile's first effect (bloom) by "bloomtoggle", its
+// second (motion blur) by "motiontoggle"; both off while reduced motion is on.
 #include "engine/core/Component.h"
+#include "game/SettingsWatch.h"
 
 namespace engine {
 class PostProcessProfile;
@@ -17,6 +18,9 @@ public:
 
     void onFirstActive() override;
     void update(float dt) override;
+
+private:
+    SettingsWatch settings_;
 };
 
 } // namespace quorzy

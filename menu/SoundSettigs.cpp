@@ -29,8 +29,9 @@ void SoundSettigs::onEnable() { applySettings(); }
 void SoundSettigs::update(float) { applySettings(); }
 
 void SoundSettigs::applySettings() {
-    auto* source = object().getComponent<engine::AudioSource>();
     engine::Preferences& prefs = engine().prefs();
+    if (!settings_.changed(prefs)) return;
+    auto* source = object().getComponent<engine::AudioSource>();
     if (BG) {
         if (source) source->setMute(switchedOff(prefs, keys::kMusicToggle));
     } else if (SFx) {

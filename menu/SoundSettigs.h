@@ -1,9 +1,11 @@
 #pragma once
-// Applies the music and sound settings to the audio source on its object every frame, and switches the
-// gameplay music to its later clip once, 135 s after it first became active.
+// Applies the music and sound settings to the audio source on its object when it is enabled and at its
+// next update after any saved setting changes, and switches the gameplay music to its later clip once,
+// 135 s after it first became active.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/sequence/Sequence.h"
+#include "game/SettingsWatch.h"
 
 namespace quorzy {
 
@@ -25,6 +27,8 @@ public:
 private:
     void applySettings();
     engine::Sequence ChangeGameplayMusic();
+
+    SettingsWatch settings_;
 };
 
 } // namespace quorzy

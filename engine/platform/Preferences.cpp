@@ -162,29 +162,29 @@ bool Preferences::hasKey(std::string_view key) const { return find(key) != nullp
 
 void Preferences::setInt(std::string_view key, int value) {
     values_[std::string(key)] = value;
-    dirty_ = true;
+    changed();
 }
 
 void Preferences::setFloat(std::string_view key, float value) {
     values_[std::string(key)] = static_cast<double>(value);
-    dirty_ = true;
+    changed();
 }
 
 void Preferences::setString(std::string_view key, std::string_view value) {
     values_[std::string(key)] = std::string(value);
-    dirty_ = true;
+    changed();
 }
 
 void Preferences::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);
-        dirty_ = true;
+        changed();
     }
 }
 
 void Preferences::deleteAll() {
     values_ = nlohmann::json::object();
-    dirty_ = true;
+    changed();
 }
 
 Status Preferences::save() {

@@ -8,6 +8,7 @@
 // of a key holding another type, returns the default. Ill-formed UTF-8 is saved as U+FFFD.
 #include "engine/core/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -39,6 +40,8 @@ public:
     Status save();
     void saveIfDirty();
     bool dirty() const { return dirty_; }
+    // Counts the changes to the values: a reader that applies them every frame re-reads only after one.
+    std::uint64_t generation() const { return generation_; }
 
     const nlohmann::json& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
@@ -46,11 +49,16 @@ public:
 private:
     void loadFile();
     const nlohmann::json* find(std::string_view key) const;
+    void changed() {
+        dirty_ = true;
+        ++generation_;
+    }
 
     std::filesystem::path file_;
     Log& log_;
     nlohmann::json values_ = nlohmann::json::object();
     bool dirty_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/UIScrollView.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -28,9 +29,9 @@ float uiScale(const Screen& screen) {
 bool visible(const Component* c) { return c && c->isActiveAndEnabled() && !c->object().destroyPending(); }
 
 // Root rects in draw order (sort order, then creation); each is drawn with its subtree after it.
-std::vector<UIRect*> rootRects(World& world) {
+std::vector<UIRect*> rootRects(const std::vector<UIRect*>& rects) {
     std::vector<UIRect*> roots;
-    for (UIRect* r : world.findComponents<UIRect>())
+    for (UIRect* r : rects)
         if (!r->parentRect()) roots.push_back(r);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const UIRect* a, const UIRect* b) { return a->sortOrder < b->sortOrder; });
@@ -41,6 +42,21 @@ ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+ScreenRect wholeScreen(const Screen& screen) {
+    return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+// Whether a shown rect frames its children: what lies outside it is neither drawn nor hit.
+bool framesChildren(const UIRect& rect) {
+    return rect.clipChildren || visible(dynamic_cast<UIScrollView*>(rect.selectable()));
+}
+
+// An image that takes the pointer, or a selectable.
+bool takesPointer(const UIRect& rect) {
+    const UIImage* image = rect.image();
+    return (visible(image) && image->raycastTarget) || visible(rect.selectable());
 }
 
 // One shown UI object in draw order, with the frame of the scroll views it sits in and the innermost
@@ -55,9 +71,9 @@ struct Visit {
 
 class UiWalk {
 public:
-    UiWalk(World& world, const Screen& screen) : screen_(screen) {
-        const ScreenRect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
-        for (UIRect* root : rootRects(world)) visit(root->object(), nullptr, nullptr, whole);
+    // `rects`: the world's live rects, as findComponents gives them.
+    UiWalk(const std::vector<UIRect*>& rects, const Screen& screen) : screen_(screen) {
+        for (UIRect* root : rootRects(rects)) visit(root->object(), nullptr, nullptr, wholeScreen(screen));
     }
     const std::vector<Visit>& visits() const { return visits_; }
     const Object* lastModal() const { return lastModal_; }
@@ -73,7 +89,7 @@ private:
             const ScreenRect& r = own;
             if (rect->modal) modal = lastModal_ = &object;
             visits_.push_back({object, *rect, r, clip, modal});
-            if (rect->clipChildren || visible(dynamic_cast<UIScrollView*>(rect->selectable()))) {
+            if (framesChildren(*rect)) {
                 clips_.push_back(std::make_unique<ScreenRect>(clip ? intersect(*clip, r) : r));
                 childClip = clips_.back().get();
             }
@@ -95,15 +111,66 @@ struct UiHit {
 UiHit hitTest(const UiWalk& walk, Vec2 point) {
     UiHit hit;
     for (const Visit& v : walk.visits()) {
-        if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point))) continue;
-        UIImage* image = v.rect.image();
+        if (!v.screen.contains(point) || (v.clip && !v.clip->contains(point)) || !takesPointer(v.rect)) continue;
         UISelectable* selectable = v.rect.selectable();
-        const bool takes = (visible(image) && image->raycastTarget) || visible(selectable);
-        if (!takes) continue;
         hit.over = true;
         hit.target = visible(selectable) ? selectable : nullptr; // drawn last, so topmost
     }
     return hit;
+}
+
+// A rect as UiWalk meets it, worked out from the rect up: its screen rect, the frame of the rects above
+// that clip it, and whether the walk reaches it (its root rect is live and nothing on the way down to it
+// is pending destroy; an inactive object on the way leaves the rect itself inactive).
+struct Placement {
+    ScreenRect screen;
+    std::optional<ScreenRect> clip;
+    bool reached = false;
+};
+
+// Places rects one after another, keeping the last parent placed: siblings follow each other in creation
+// order.
+class Placer {
+public:
+    explicit Placer(const Screen& screen) : screen_(screen) {}
+
+    Placement of(const UIRect& rect) {
+        const UIRect* parent = rect.parentRect();
+        Placement above{.screen = wholeScreen(screen_), .clip = std::nullopt, .reached = true};
+        if (parent) {
+            if (parent != lastParent_) {
+                const Placement placed = of(*parent);
+                lastParent_ = parent;
+                lastParentPlaced_ = placed;
+            }
+            above = lastParentPlaced_;
+            if (visible(parent) && framesChildren(*parent))
+                above.clip = above.clip ? intersect(*above.clip, above.screen) : above.screen;
+        } else {
+            above.reached = !rect.destroyed() && rect.isActiveAndEnabled(); // a root of the walk
+        }
+        const Object* top = parent ? &parent->object() : rect.object().parent();
+        for (const Object* o = &rect.object(); o != top && above.reached; o = o->parent())
+            above.reached = !o->destroyPending();
+        return {.screen = rect.screenRectIn(above.screen, screen_), .clip = above.clip, .reached = above.reached};
+    }
+
+private:
+    const Screen& screen_;
+    const UIRect* lastParent_ = nullptr;
+    Placement lastParentPlaced_;
+};
+
+// hitTest's `over` without the walk, as it needs no draw order: each rect that takes the pointer is
+// placed from its parents on its own.
+bool pointerOver(const std::vector<UIRect*>& rects, const Screen& screen, Vec2 point) {
+    Placer placer(screen);
+    for (const UIRect* rect : rects) {
+        if (!takesPointer(*rect)) continue;
+        const Placement at = placer.of(*rect);
+        if (at.reached && at.screen.contains(point) && (!at.clip || at.clip->contains(point))) return true;
+    }
+    return false;
 }
 
 // The selectables Tab moves through: shown, interactable, inside the last modal drawn (if any).
@@ -219,7 +286,7 @@ const UIRect* UIRect::parentRect() const {
 }
 
 ScreenRect UIRect::screenRect(const Screen& screen) const {
-    ScreenRect parent{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    ScreenRect parent = wholeScreen(screen);
     if (const UIRect* p = parentRect()) parent = p->screenRect(screen);
     return screenRectIn(parent, screen);
 }
@@ -271,11 +338,25 @@ struct PressTracker {
     }
 };
 
-void processUiInput(World& world, Input& input, const Screen& screen) {
-    const UiWalk walk(world, screen);
+namespace {
+
+// Whether the frame asks the UI more than whether the pointer is over it: a press, release or touch, a
+// controller's B, Tab, or keys for a focused selectable (only the selectable of a rect gets them). Most
+// frames of play ask nothing more.
+bool asksMoreThanPointerOver(const std::vector<UIRect*>& rects, const Input& input) {
+    const InputFrame& frame = input.frame();
+    if (input.pointerDown() || input.pointerUp() || !frame.touches.empty() || frame.backPressed ||
+        input.keyDown(Key::Tab))
+        return true;
+    for (const UIRect* rect : rects)
+        if (const UISelectable* s = rect->selectable(); s && s->focused()) return true;
+    return false;
+}
+
+// Hands the pointer's and the touches' presses to what they hit; returns whether any is over the UI.
+bool pressWithPointers(World& world, const Input& input, const UiWalk& walk) {
     const UiHit pointer = hitTest(walk, input.pointerPosition());
     bool over = pointer.over;
-
     if (input.pointerDown()) {
         blurAll(world);
         if (pointer.target) pointer.target->onPointerDown(input.pointerPosition());
@@ -292,8 +373,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         }
         if (t.phase == TouchPoint::Phase::Ended) PressTracker::up(world, touch, t.id);
     }
-    input.setPointerOverUI(over);
+    return over;
+}
 
+void scrollViews(World& world, const Input& input, const Screen& screen) {
     const float scale = uiScale(screen);
     for (UIScrollView* view : world.findComponents<UIScrollView>()) {
         if (input.frame().wheel != 0 && visible(view) &&
@@ -301,7 +384,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
             view->scrollBy(-input.frame().wheel * view->scrollStep);
         view->track(input, scale);
     }
+}
 
+// A controller's B, Tab and the keys of the focused selectable.
+void keysToFocus(const UiWalk& walk, Input& input) {
     if (input.frame().backPressed)
         for (UISelectable* s : focusOrder(walk))
             if (auto* button = dynamic_cast<UIButton*>(s); button && button->cancel) {
@@ -312,7 +398,10 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
         moveFocus(walk, input.key(Key::Shift));
     else if (UISelectable* focused = focusedIn(walk))
         focused->onKeys(input);
+}
 
+// Clicks and typing that scripts address to objects by name.
+void scriptedInput(World& world, const Input& input) {
     for (const std::string& name : input.frame().clickedButtons) {
         if (auto* button = namedComponent<UIButton>(world, name))
             button->press();
@@ -330,11 +419,26 @@ void processUiInput(World& world, Input& input, const Screen& screen) {
     }
 }
 
+} // namespace
+
+void processUiInput(World& world, Input& input, const Screen& screen) {
+    // The walk in draw order is taken before any handler runs, so all of this frame's input meets the
+    // UI as it was when the frame began.
+    const std::vector<UIRect*> rects = world.findComponents<UIRect>();
+    std::optional<UiWalk> walk;
+    if (asksMoreThanPointerOver(rects, input)) walk.emplace(rects, screen);
+    input.setPointerOverUI(walk ? pressWithPointers(world, input, *walk)
+                                : pointerOver(rects, screen, input.pointerPosition()));
+    scrollViews(world, input, screen);
+    if (walk) keysToFocus(*walk, input);
+    scriptedInput(world, input);
+}
+
 void appendUi(World& world, const Screen& screen, RenderList& list) {
     const float scale = uiScale(screen);
     const auto* textScale = world.findComponent<UITextScale>();
     const float textSize = scale * (textScale ? textScale->scale : 1.0f);
-    const UiWalk walk(world, screen);
+    const UiWalk walk(world.findComponents<UIRect>(), screen);
     for (const Visit& v : walk.visits()) {
         const ScreenRect& r = v.screen;
         if (outside(r, v.clip)) continue;

@@ -46,6 +46,33 @@ TEST(Preferences, ValuesSurviveAReopenAndTypesAreKeptApart) {
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::filesystem::path>{"prefs.json"}) << "no temporary file left";
 }
 
+TEST(Preferences, EveryChangeOfTheValuesMovesTheGenerationAndNothingElseDoes) {
+    const struct {
+        const char* name;
+        void (*act)(engine::Preferences&);
+        bool changes;
+    } cases[] = {
+        {"an integer set", [](engine::Preferences& p) { p.setInt("musictoggle", 1); }, true},
+        {"a float set", [](engine::Preferences& p) { p.setFloat("volume", 0.5f); }, true},
+        {"a string set", [](engine::Preferences& p) { p.setString("mode", "free"); }, true},
+        {"a key deleted", [](engine::Preferences& p) { p.deleteKey("soundtoggle"); }, true},
+        {"everything deleted", [](engine::Preferences& p) { p.deleteAll(); }, true},
+        {"a missing key deleted", [](engine::Preferences& p) { p.deleteKey("nothing"); }, false},
+        {"reads", [](engine::Preferences& p) { (void)(p.getInt("soundtoggle") + p.hasKey("mode")); }, false},
+        {"a save", [](engine::Preferences& p) { ASSERT_TRUE(p.save()); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        engine::Log log;
+        engine::Preferences prefs(dir.path(), log);
+        prefs.setInt("soundtoggle", 1);
+        const auto before = prefs.generation();
+        c.act(prefs);
+        EXPECT_EQ(c.changes, prefs.generation() != before);
+    }
+}
+
 TEST(Preferences, ACorruptFileIsKeptAsideAndTheStoreStartsFromDefaults) {
     // An object nesting 200,000 arrays loaded, and the next save overflowed the stack writing it back.
     const std::string deep = "{\"a\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}";

@@ -102,6 +102,49 @@ TEST(UiButtons, APanelDrawnAboveCoversTheButtonsBelowIt) {
     EXPECT_TRUE(e->input().pointerOverUI());
 }
 
+TEST(UiPointer, OverTheUiIsTheSameWhenHoveringAsWhenPressing) {
+    // A panel at (100, 100), 400 x 200, holding an object without a rect that holds a child rect reaching
+    // out of the panel, at (450, 250), 100 x 100.
+    enum class Panel { Shown, Hidden, RectOff, PendingDestroy, PendingDestroyBeforeTheChild };
+    const Vec2 onPanel{150, 150}, onBoth{470, 270}, onChildOnly{520, 320};
+    const struct {
+        const char* name;
+        Vec2 at;
+        Panel panel;
+        bool panelTakesPointer, panelClips, over;
+    } cases[] = {
+        {"on the panel", onPanel, Panel::Shown, true, false, true},
+        {"on an image that lets the pointer through", onPanel, Panel::Shown, false, false, false},
+        {"beside everything", {900, 600}, Panel::Shown, true, false, false},
+        {"on a hidden panel", onPanel, Panel::Hidden, true, false, false},
+        {"on the child, placed within the panel", onBoth, Panel::Shown, false, false, true},
+        {"on the child where the panel clips it away", onChildOnly, Panel::Shown, true, true, false},
+        {"on the child out of the panel, unclipped", onChildOnly, Panel::Shown, true, false, true},
+        {"on the child of a panel whose rect is off", onBoth, Panel::RectOff, false, false, false},
+        {"on the child of a panel being destroyed", onBoth, Panel::PendingDestroy, false, false, false},
+        {"on a child made under a panel being destroyed", onBoth, Panel::PendingDestroyBeforeTheChild, false, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const bool pressing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pressing ? ", pressing" : ", hovering"));
+            HeadlessEngine e;
+            Object& panel = rectObject(e.world(), "Panel", {100, 100}, {400, 200});
+            panel.addComponent<UIImage>().raycastTarget = c.panelTakesPointer;
+            panel.getComponent<UIRect>()->clipChildren = c.panelClips;
+            if (c.panel == Panel::PendingDestroyBeforeTheChild) e.world().destroy(panel);
+            Object& holder = e.world().create("Holder", &panel);
+            rectObject(e.world(), "Child", {350, 150}, {100, 100}, &holder).addComponent<UIImage>();
+            e.world().wakePending();
+            panel.setActive(c.panel != Panel::Hidden);
+            panel.getComponent<UIRect>()->setEnabled(c.panel != Panel::RectOff);
+            if (c.panel == Panel::PendingDestroy) e.world().destroy(panel);
+            e.frame(pointer(pressing, false, c.at));
+            EXPECT_EQ(c.over, e->input().pointerOverUI());
+        }
+    }
+}
+
 TEST(UiFocus, TabMovesThroughTheShownButtonsAndEnterOrSpacePresses) {
     HeadlessEngine e;
     int a = 0, b = 0, hidden = 0, off = 0;

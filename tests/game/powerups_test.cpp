@@ -171,6 +171,15 @@ TEST(Boosters, ABoughtBoosterUploadsTheNewBalance) {
     }
 }
 
+TEST(Boosters, ThePeanutCounterShowsTheBalanceFromTheFrameAfterABuy) {
+    Level level("play&earn", {{"totalpeanuts", "250"}});
+    const auto* counter = level.e.world().find("PeanutsText")->getComponent<engine::UIText>();
+    EXPECT_EQ("250", counter->text);
+    level.e.world().find("BoosterWeapon")->getComponent<engine::UIButton>()->press();
+    level.e.frame();
+    EXPECT_EQ("150", counter->text);
+}
+
 TEST(Pickups, AHeartAtFullHeartsScoresAndBelowItHeals) {
     const struct { int hearts, heartsAfter, points; } cases[] = {{5, 5, 100}, {4, 5, 0}, {2, 3, 0}};
     for (const auto& c : cases) {

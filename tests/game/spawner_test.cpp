@@ -75,6 +75,20 @@ TEST(Spawner, EachModeDrawsFromItsTemplates) {
     }
 }
 
+TEST(Spawner, AModeSavedDuringTheRunPicksTheTemplatesFromThen) {
+    Level level({}, "freemode", 3);
+    level.makeAvatarUntouchable();
+    level.play();
+    level.e.frame();
+    level.e->prefs().setString("mode", "megamode");
+    bool glomp = false;
+    for (int f = 0; f < 60 * 90 && !glomp; ++f) {
+        level.e.frame();
+        glomp = level.e.world().find("GlompEnemy") != nullptr;
+    }
+    EXPECT_TRUE(glomp);
+}
+
 TEST(Spawner, DuringABossBattleNothingSpawnsButTheScheduleGoesOn) {
     Level level({}, "freemode");
     level.makeAvatarUntouchable();
