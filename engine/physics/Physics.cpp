@@ -6,6 +6,13 @@
 
 #include <box2d/box2d.h>
 
+// Box2D times the parts of every step for a profile we never read, asking the system clock about fifteen
+// times a step. The library calls these through the dynamic linker, so defining them here replaces its
+// own: the profile reads zero and a step makes no clock call. This file is linked wherever a world is.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+
 namespace engine {
 
 namespace {
