@@ -115,13 +115,13 @@ void Physics::Impl::syncColliders() {
     }
 }
 
-void Physics::Impl::findOverlaps() {
+void Physics::Impl::findOverlaps(std::uint64_t hierarchyChanges) {
     bodyFixtures.clear();
     for (RigidBody* rb : bodies)
         for (Collider* c : rb->state().colliders)
             if (b2Fixture* f = c->state().fixture)
                 bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
-    overlaps->findContacts(bodyFixtures);
+    overlaps->findContacts(bodyFixtures, hierarchyChanges);
 }
 
 void Physics::Impl::syncStandIns() {

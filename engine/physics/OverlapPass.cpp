@@ -159,9 +159,11 @@ void OverlapPass::remove(Collider& collider) {
     Collider::State& s = collider.state();
     if (!s.inOverlap) return;
     const std::size_t i = s.overlapIndex;
+    if (entries_[i].wasLive) vacated_.push_back(entries_[i].lastBox);
     entries_[i] = entries_.back();
     shapes_[i] = shapes_.back();
     entries_[i].collider->state().overlapIndex = i;
+    entries_[i].changed = true;
     entries_.pop_back();
     shapes_.pop_back();
     s.inOverlap = false;
@@ -185,11 +187,17 @@ void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose
     Collider::State& s = collider.state();
     Entry& e = entries_[s.overlapIndex];
     ShapeStore& store = shapes_[s.overlapIndex];
-    if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) store.build(shape);
-    e.xf.p.Set(pose.position.x, pose.position.y);
+    if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) {
+        store.build(shape);
+        e.changed = true;
+    }
+    const b2Vec2 position(pose.position.x, pose.position.y);
+    if (!(position == e.xf.p) || shape.sensor != e.trigger) e.changed = true;
+    e.xf.p = position;
     if (pose.angle != e.degrees) {
         e.xf.q.Set(pose.angle * kRadiansPerDegree);
         e.degrees = pose.angle;
+        e.changed = true;
     }
     store.bounds(e.box, e.xf, e.degrees);
     e.trigger = shape.sensor;
@@ -198,10 +206,13 @@ void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose
     e.large = e.cells.count() > kMostCells;
 }
 
-void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
+void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures, std::uint64_t hierarchyChanges) {
     ++step_;
     std::swap(near_, wasNear_);
     near_.clear();
+    noteChanges();
+    const bool sameHierarchy = hierarchyChanges == hierarchyChanges_;
+    hierarchyChanges_ = hierarchyChanges;
     buildGrid();
     for (const BodyFixture& f : fixtures) {
         const b2Transform& xf = f.fixture->GetBody()->GetTransform();
@@ -212,13 +223,44 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!e.live || !e.trigger) continue;
+        if (sameHierarchy && unchangedAround(e)) {
+            entries_[i].skippedStep = step_;
+            continue;
+        }
         query({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
     }
     endStalePairs();
     left_.clear();
     for (Collider* c : wasNear_)
         if (entries_[c->state().overlapIndex].nearStep != step_) left_.push_back(c);
-    for (Entry& e : entries_) e.live = false; // until placed again
+    for (Entry& e : entries_) {
+        e.wasLive = e.live;
+        e.lastBox = e.box;
+        e.changed = false;
+        e.live = false; // until placed again
+    }
+}
+
+void OverlapPass::noteChanges() {
+    changes_.swap(vacated_);
+    vacated_.clear();
+    for (const Entry& e : entries_) {
+        if (!e.changed && e.live == e.wasLive) continue;
+        if (e.wasLive) changes_.push_back(e.lastBox);
+        if (e.live) changes_.push_back(e.box);
+    }
+}
+
+// Its query would meet the same entries, in the same state and order, as in the last step: whatever changed
+// is out of its bounds now and was then, and only entries within its bounds make pairs with it.
+bool OverlapPass::unchangedAround(const Entry& e) const {
+    if (e.changed || !e.wasLive) return false;
+    return std::none_of(changes_.begin(), changes_.end(), [&](const b2AABB& box) { return b2TestOverlap(box, e.box); });
+}
+
+bool OverlapPass::keptBySkippedQuery(const Pair& p) const {
+    const Collider::State& s = p.finder->state();
+    return s.inOverlap && entries_[s.overlapIndex].skippedStep == step_;
 }
 
 // A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
@@ -293,8 +335,9 @@ void OverlapPass::consider(const Querier& q, std::size_t index) {
 }
 
 void OverlapPass::found(Collider& a, Collider& b, bool trigger) {
-    auto [it, added] = overlapping_.try_emplace(pairKeyOf(a.state().id, b.state().id), Pair{&a, &b, step_});
+    auto [it, added] = overlapping_.try_emplace(pairKeyOf(a.state().id, b.state().id), Pair{&a, &b, step_, &a});
     it->second.step = step_;
+    it->second.finder = &a;
     if (!added) return;
     ++a.state().overlapPairs;
     ++b.state().overlapPairs;
@@ -304,7 +347,7 @@ void OverlapPass::found(Collider& a, Collider& b, bool trigger) {
 void OverlapPass::endStalePairs() {
     for (auto it = overlapping_.begin(); it != overlapping_.end();) {
         const auto next = std::next(it);
-        if (it->second.step != step_) endPair(it);
+        if (it->second.step != step_ && !keptBySkippedQuery(it->second)) endPair(it);
         it = next;
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/physics/OverlapPass.h"
 #include "engine/physics/PhysicsImpl.h"
 
@@ -89,12 +90,12 @@ Vec2 Physics::gravity() const {
     return {g.x, g.y};
 }
 
-void Physics::step(World&, float dt) {
+void Physics::step(World& world, float dt) {
     Impl& p = *impl_;
     p.syncBodies();
     p.syncColliders();
     // Before the step, where Box2D tests its own pairs: both see the poses code left.
-    p.findOverlaps();
+    p.findOverlaps(world.hierarchyChanges());
     p.syncStandIns();
     p.applyMasses();
     p.world->Step(dt, kVelocityIterations, kPositionIterations);

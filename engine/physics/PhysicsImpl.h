@@ -115,7 +115,8 @@ struct Physics::Impl {
     // The step's parts, in order.
     void syncBodies();
     void syncColliders();
-    void findOverlaps();
+    // `hierarchyChanges` is World::hierarchyChanges(), so the pass knows when ancestry may have changed.
+    void findOverlaps(std::uint64_t hierarchyChanges);
     void syncStandIns();
     void applyMasses();
     void copyPosesBack();
