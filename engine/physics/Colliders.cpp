@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 
@@ -21,6 +22,11 @@ namespace {
 constexpr float kShapeTolerance = 1e-4f;
 
 ShapeKind kindOf(const Collider& collider) {
+    // The exact types first: a failed dynamic_cast compares type names, which costs more than the rest of
+    // registering a collider.
+    const std::type_info& type = typeid(collider);
+    if (&type == &typeid(BoxCollider)) return ShapeKind::Box;
+    if (&type == &typeid(CircleCollider)) return ShapeKind::Circle;
     if (dynamic_cast<const BoxCollider*>(&collider)) return ShapeKind::Box;
     if (dynamic_cast<const CircleCollider*>(&collider)) return ShapeKind::Circle;
     return ShapeKind::None;
@@ -28,13 +34,6 @@ ShapeKind kindOf(const Collider& collider) {
 
 bool near(float a, float b) { return std::abs(a - b) <= kShapeTolerance; }
 bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
-
-RigidBody* nearestBody(Object& object) {
-    for (Object* o = &object; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->state().physics) return body;
-    return nullptr;
-}
 
 FixtureShape shapeOf(Collider& collider) {
     Collider::State& s = collider.state();
@@ -132,6 +131,16 @@ void Physics::Impl::syncStandIns() {
         const FixtureShape& shape = overlaps->shapeOf(*c);
         if (!c->state().fixture || !sameShape(shape, c->state().built)) buildFixture(*c, shape);
     }
+}
+
+RigidBody* Physics::Impl::nearestBody(Object& object) const {
+    for (Object* o = &object; o; o = o->parent()) {
+        // Most objects have no body: the count spares looking through their components.
+        if (!bodiesOn.contains(o)) continue;
+        for (const auto& c : o->components())
+            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->state().physics) return body;
+    }
+    return nullptr;
 }
 
 void Physics::Impl::resolve(Collider& collider) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class b2World;
@@ -122,6 +123,7 @@ struct Physics::Impl {
     void copyPosesBack();
 
     std::vector<RigidBody*> bodies;
+    std::unordered_map<const Object*, int> bodiesOn; // registered bodies by object, those with any
     std::vector<Collider*> colliders;
     std::uint64_t nextColliderId = 1;
     ContactPairs contacts;
@@ -131,6 +133,8 @@ struct Physics::Impl {
     std::unique_ptr<b2World> world;        // declared last so it goes first, before what its callbacks use
 
 private:
+    // The registered RigidBody on the object or its nearest ancestor with one, if any.
+    RigidBody* nearestBody(Object& object) const;
     void resolve(Collider& collider);
     void detach(Collider& collider);
     void dropFixture(Collider& collider);
