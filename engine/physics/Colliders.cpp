@@ -35,10 +35,10 @@ ShapeKind kindOf(const Collider& collider) {
 bool near(float a, float b) { return std::abs(a - b) <= kShapeTolerance; }
 bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
 
-FixtureShape shapeOf(Collider& collider) {
+// `scale` is the object's lossy scale.
+FixtureShape shapeOf(Collider& collider, Vec3 scale) {
     Collider::State& s = collider.state();
     const Object& object = collider.object();
-    const Vec3 scale = object.lossyScale();
     FixtureShape shape;
     shape.kind = s.kind;
     shape.sensor = collider.isTrigger;
@@ -106,9 +106,11 @@ void Physics::Impl::syncColliders() {
         Collider::State& s = c->state();
         if (!s.resolved || c->object().parent() != s.parentSeen) resolve(*c);
         if (s.kind == ShapeKind::None) continue;
-        const FixtureShape shape = shapeOf(*c);
+        // One walk up the parents for both the scale and, without a body, the pose.
+        const Object::WorldPose world = c->object().worldPose();
+        const FixtureShape shape = shapeOf(*c, world.scale);
         if (!s.owner)
-            overlaps->place(*c, shape, objectPose(c->object()));
+            overlaps->place(*c, shape, poseOf(world));
         else if (!s.fixture || !sameShape(shape, s.built))
             buildFixture(*c, shape);
     }

@@ -187,21 +187,30 @@ void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose
     Collider::State& s = collider.state();
     Entry& e = entries_[s.overlapIndex];
     ShapeStore& store = shapes_[s.overlapIndex];
+    // A new entry's shape is not built yet, so it is always placed.
+    bool moved = false;
     if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) {
         store.build(shape);
-        e.changed = true;
+        moved = true;
     }
     const b2Vec2 position(pose.position.x, pose.position.y);
-    if (!(position == e.xf.p) || shape.sensor != e.trigger) e.changed = true;
-    e.xf.p = position;
+    if (!(position == e.xf.p)) {
+        e.xf.p = position;
+        moved = true;
+    }
     if (pose.angle != e.degrees) {
         e.xf.q.Set(pose.angle * kRadiansPerDegree);
         e.degrees = pose.angle;
+        moved = true;
+    }
+    if (shape.sensor != e.trigger) {
+        e.trigger = shape.sensor;
         e.changed = true;
     }
-    store.bounds(e.box, e.xf, e.degrees);
-    e.trigger = shape.sensor;
     e.live = !collider.object().destroyPending();
+    if (!moved) return; // its bounds and cells stand
+    e.changed = true;
+    store.bounds(e.box, e.xf, e.degrees);
     e.cells = cellsOf(e.box);
     e.large = e.cells.count() > kMostCells;
 }

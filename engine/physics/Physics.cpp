@@ -62,10 +62,9 @@ bool partsOfOneThing(const Object& x, const Object& y) {
     return &x == &y || isAncestor(x, y) || isAncestor(y, x);
 }
 
-Pose objectPose(const Object& object) {
-    const Object::WorldPose world = object.worldPose();
-    return {{world.position.x, world.position.y}, world.rotation};
-}
+Pose poseOf(const Object::WorldPose& world) { return {{world.position.x, world.position.y}, world.rotation}; }
+
+Pose objectPose(const Object& object) { return poseOf(object.worldPose()); }
 
 Physics::Impl::Impl()
     : bridge(std::make_unique<ContactBridge>(contacts)), overlaps(std::make_unique<OverlapPass>(contacts)),

@@ -2,6 +2,7 @@
 // Internal to engine/physics: the state behind Physics, RigidBody and Collider. Box2D types are only
 // declared here, so the header stays free of Box2D.
 #include "engine/core/BlockPool.h"
+#include "engine/core/Object.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/Physics.h"
 
@@ -26,6 +27,7 @@ struct Pose {
 };
 
 Pose objectPose(const Object& object);
+Pose poseOf(const Object::WorldPose& world);
 
 // Colliders of one object, or of an object and its descendants, make up one thing and never touch.
 bool partsOfOneThing(const Object& x, const Object& y);
