@@ -14,6 +14,9 @@ namespace {
 constexpr float kCellSize = 1.0f;
 // Colliders over this many cells (a floor, a wide zone) are tested against every querier instead.
 constexpr int kMostCells = 16;
+// Below this many entries, and with no dynamic body's solid asking which solids are near it, a query tests
+// the bounds of every entry instead of going through a grid.
+constexpr std::size_t kFewestForGrid = 32;
 // How near a dynamic body's solid must come for a solid to get its stand-in body: more than either
 // moves in a step, so the stand-in is in place before they touch.
 constexpr float kNearMargin = 0.5f;
@@ -222,7 +225,15 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures, std::ui
     noteChanges();
     const bool sameHierarchy = hierarchyChanges == hierarchyChanges_;
     hierarchyChanges_ = hierarchyChanges;
-    buildGrid();
+    bucketMask_ = 63;
+    while (bucketMask_ + 1 < entries_.size() * 2) bucketMask_ = bucketMask_ * 2 + 1;
+    large_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].live && entries_[i].large) large_.push_back(i);
+    gridded_ = entries_.size() >= kFewestForGrid ||
+               std::any_of(fixtures.begin(), fixtures.end(),
+                           [](const BodyFixture& f) { return f.dynamic && !f.fixture->IsSensor(); });
+    if (gridded_) buildGrid();
     for (const BodyFixture& f : fixtures) {
         const b2Transform& xf = f.fixture->GetBody()->GetTransform();
         Querier q{f.collider, f.fixture->GetShape(), &xf, {}, f.fixture->IsSensor(), f.dynamic, npos};
@@ -274,10 +285,7 @@ bool OverlapPass::keptBySkippedQuery(const Pair& p) const {
 
 // A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
 void OverlapPass::buildGrid() {
-    large_.clear();
-    std::uint32_t buckets = 64;
-    while (buckets < entries_.size() * 2) buckets *= 2;
-    bucketMask_ = buckets - 1;
+    const std::uint32_t buckets = bucketMask_ + 1;
     bucketStart_.assign(buckets + 1, 0);
     auto eachCell = [&](const Entry& e, auto&& visit) {
         const CellRange& r = e.cells;
@@ -286,11 +294,7 @@ void OverlapPass::buildGrid() {
     };
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.live) continue;
-        if (e.large) {
-            large_.push_back(i);
-            continue;
-        }
+        if (!e.live || e.large) continue;
         eachCell(e, [&](std::uint32_t b) { ++bucketStart_[b + 1]; });
     }
     for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
@@ -307,7 +311,9 @@ void OverlapPass::query(const Querier& q) {
     ++queryStamp_;
     const b2AABB reach = q.dynamic && !q.sensor ? grown(q.box, kNearMargin) : q.box;
     const CellRange r = cellsOf(reach);
-    if (r.count() > static_cast<int>(bucketMask_) + 1) {
+    if (!gridded_) {
+        scan(q, r);
+    } else if (r.count() > static_cast<int>(bucketMask_) + 1) {
         // Wider than the grid: every entry is a candidate anyway.
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].live && !entries_[i].large) consider(q, i);
@@ -319,6 +325,35 @@ void OverlapPass::query(const Querier& q) {
             }
     }
     for (std::size_t i : large_) consider(q, i);
+}
+
+// The entries the grid would have met whose bounds touch the querier's, in the order it would have met them:
+// by the first of the querier's cells whose bucket holds one of theirs, then by index. Only those get past
+// consider's bounds test, and nothing before that test acts but for a dynamic solid's query, which uses the
+// grid.
+void OverlapPass::scan(const Querier& q, const CellRange& r) {
+    const bool wide = r.count() > static_cast<int>(bucketMask_) + 1;
+    ranked_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live || e.large || !b2TestOverlap(e.box, q.box)) continue;
+        if (const int at = wide ? 0 : firstMeeting(e, r); at >= 0) ranked_.emplace_back(at, i);
+    }
+    std::sort(ranked_.begin(), ranked_.end());
+    for (const auto& [at, i] : ranked_) consider(q, i);
+}
+
+// Which of the cells of `r`, counted row by row, first maps to a bucket the entry sits in; -1 if none.
+int OverlapPass::firstMeeting(const Entry& e, const CellRange& r) const {
+    int at = 0;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x, ++at) {
+            const std::uint32_t b = bucketOf(x, y, bucketMask_);
+            for (int ey = e.cells.y0; ey <= e.cells.y1; ++ey)
+                for (int ex = e.cells.x0; ex <= e.cells.x1; ++ex)
+                    if (bucketOf(ex, ey, bucketMask_) == b) return at;
+        }
+    return -1;
 }
 
 void OverlapPass::consider(const Querier& q, std::size_t index) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -105,6 +106,8 @@ private:
     bool unchangedAround(const Entry& e) const;
     bool keptBySkippedQuery(const Pair& p) const;
     void buildGrid();
+    void scan(const Querier& q, const CellRange& r);
+    int firstMeeting(const Entry& e, const CellRange& r) const;
     void query(const Querier& q);
     void consider(const Querier& q, std::size_t index);
     void found(Collider& a, Collider& b, bool trigger);
@@ -119,6 +122,8 @@ private:
     std::vector<std::uint32_t> bucketItems_;
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;
+    bool gridded_ = false;                            // this step's queries go through the grid
+    std::vector<std::pair<int, std::size_t>> ranked_; // a scan's entries by when the grid would meet them
     std::unordered_map<PairKey, Pair, PairKeyHash> overlapping_;
     std::vector<Collider*> near_, wasNear_, left_;
     std::vector<b2AABB> changes_; // boxes, old and new, of what changed since the last step
