@@ -118,10 +118,12 @@ void Physics::Impl::syncColliders() {
 
 void Physics::Impl::findOverlaps(std::uint64_t hierarchyChanges) {
     bodyFixtures.clear();
-    for (RigidBody* rb : bodies)
-        for (Collider* c : rb->state().colliders)
-            if (b2Fixture* f = c->state().fixture)
-                bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
+    // With no collider on the pass there is nothing for the bodies' fixtures to find.
+    if (overlaps->size() > 0)
+        for (RigidBody* rb : bodies)
+            for (Collider* c : rb->state().colliders)
+                if (b2Fixture* f = c->state().fixture)
+                    bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
     overlaps->findContacts(bodyFixtures, hierarchyChanges);
 }
 
