@@ -17,6 +17,9 @@ constexpr int kMostCells = 16;
 // Below this many entries, and with no dynamic body's solid asking which solids are near it, a query tests
 // the bounds of every entry instead of going through a grid.
 constexpr std::size_t kFewestForGrid = 32;
+// Past this many changed bounds in a step (bullets in flight, say) testing each resting trigger against them
+// costs more than the queries it would spare: every trigger queries.
+constexpr std::size_t kMostChangesToSkipBy = 64;
 // How near a dynamic body's solid must come for a solid to get its stand-in body: more than either
 // moves in a step, so the stand-in is in place before they touch.
 constexpr float kNearMargin = 0.5f;
@@ -265,6 +268,7 @@ void OverlapPass::noteChanges() {
     changes_.swap(vacated_);
     vacated_.clear();
     for (const Entry& e : entries_) {
+        if (changes_.size() > kMostChangesToSkipBy) return;
         if (!e.changed && e.live == e.wasLive) continue;
         if (e.wasLive) changes_.push_back(e.lastBox);
         if (e.live) changes_.push_back(e.box);
@@ -274,7 +278,7 @@ void OverlapPass::noteChanges() {
 // Its query would meet the same entries, in the same state and order, as in the last step: whatever changed
 // is out of its bounds now and was then, and only entries within its bounds make pairs with it.
 bool OverlapPass::unchangedAround(const Entry& e) const {
-    if (e.changed || !e.wasLive) return false;
+    if (e.changed || !e.wasLive || changes_.size() > kMostChangesToSkipBy) return false;
     return std::none_of(changes_.begin(), changes_.end(), [&](const b2AABB& box) { return b2TestOverlap(box, e.box); });
 }
 
