@@ -61,6 +61,13 @@ FixtureShape shapeOf(Collider& collider, Vec3 scale) {
     return shape;
 }
 
+ShapeInputs inputsOf(Collider& collider, Vec3 scale) {
+    const Collider::State& s = collider.state();
+    const Vec2 size = s.kind == ShapeKind::Box ? static_cast<const BoxCollider&>(collider).size
+                                               : Vec2{static_cast<const CircleCollider&>(collider).radius, 0};
+    return {collider.isTrigger, size, collider.offset, scale, s.owner};
+}
+
 void leave(Collider& collider) {
     if (Physics::Impl* physics = collider.state().physics) physics->remove(collider);
 }
@@ -108,11 +115,18 @@ void Physics::Impl::syncColliders() {
         if (s.kind == ShapeKind::None) continue;
         // One walk up the parents for both the scale and, without a body, the pose.
         const Object::WorldPose world = c->object().worldPose();
-        const FixtureShape shape = shapeOf(*c, world.scale);
+        const ShapeInputs inputs = inputsOf(*c, world.scale);
+        // The last step left the fixture or the pass's shape matching this one.
+        const bool same = s.shapeKnown && inputs == s.shapeFrom && (!s.owner || &s.owner->object() == &c->object());
+        if (!same) {
+            s.shape = shapeOf(*c, world.scale);
+            s.shapeFrom = inputs;
+            s.shapeKnown = true;
+        }
         if (!s.owner)
-            overlaps->place(*c, shape, poseOf(world));
-        else if (!s.fixture || !sameShape(shape, s.built))
-            buildFixture(*c, shape);
+            overlaps->place(*c, s.shape, poseOf(world), same);
+        else if (!s.fixture || (!same && !sameShape(s.shape, s.built)))
+            buildFixture(*c, s.shape);
     }
 }
 

@@ -189,13 +189,13 @@ void OverlapPass::endPairsOf(Collider& collider) {
     }
 }
 
-void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose) {
+void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose, bool sameAsLast) {
     Collider::State& s = collider.state();
     Entry& e = entries_[s.overlapIndex];
     ShapeStore& store = shapes_[s.overlapIndex];
     // A new entry's shape is not built yet, so it is always placed.
     bool moved = false;
-    if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) {
+    if (store.kind == ShapeKind::None || (!sameAsLast && !sameShape(shape, store.from))) {
         store.build(shape);
         moved = true;
     }

@@ -53,8 +53,9 @@ public:
     void remove(Collider& collider);
     // Ends every pair of a collider leaving the physics now, while both sides are still in memory.
     void endPairsOf(Collider& collider);
-    // Where the collider is this step: its shape in its object's frame, at the object's pose.
-    void place(Collider& collider, const FixtureShape& shape, Pose pose);
+    // Where the collider is this step: its shape in its object's frame, at the object's pose. `sameAsLast`
+    // says the shape is the one placed at the last step.
+    void place(Collider& collider, const FixtureShape& shape, Pose pose, bool sameAsLast);
     // Tests this step's pairs and reports those that began or ended. `hierarchyChanges` is the world's
     // count of re-parentings: when it moves, which colliders are parts of one thing may have changed too.
     void findContacts(const std::vector<BodyFixture>& fixtures, std::uint64_t hierarchyChanges);

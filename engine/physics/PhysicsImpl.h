@@ -73,6 +73,17 @@ struct FixtureShape {
 // Equal up to rounding: a smaller change is not worth rebuilding a shape for.
 bool sameShape(const FixtureShape& a, const FixtureShape& b);
 
+// What a collider's FixtureShape is worked out from when it rides its own object's body or none: the same
+// inputs give the same shape, so a collider whose inputs stand keeps the shape it has.
+struct ShapeInputs {
+    bool trigger = false;
+    Vec2 size; // box: its size; circle: x is the radius
+    Vec2 offset;
+    Vec3 scale;
+    const RigidBody* owner = nullptr;
+    friend bool operator==(const ShapeInputs&, const ShapeInputs&) = default;
+};
+
 struct Collider::State {
     static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
     static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
@@ -94,6 +105,10 @@ struct Collider::State {
     b2Fixture* fixture = nullptr; // on the owner's body or the stand-in
     FixtureShape built;           // what the fixture was built from
     bool leaving = false;         // being removed: its pairs end silently
+    // The shape of the last step and what it came from; a shape on an ancestor's body is worked out anew.
+    bool shapeKnown = false;
+    ShapeInputs shapeFrom;
+    FixtureShape shape;
 };
 
 // A fixture of a Box2D body, as the overlap pass queries with it.

@@ -265,6 +265,43 @@ TEST_F(PhysicsTest, AStillTriggerPairAnswersOnlyToWhatConcernsIt) {
     }
 }
 
+void widenBox(Object& o) { o.getComponent<BoxCollider>()->size = {3.5f, 1}; }
+void growCircle(Object& o) { o.getComponent<CircleCollider>()->radius = 1.8f; }
+void scaleUp(Object& o) { o.localScale = {3.5f, 1, 1}; }
+void moveOffCentre(Object& o) { o.getComponent<engine::Collider>()->offset = {1.2f, 0}; }
+
+TEST_F(PhysicsTest, AColliderChangedAtRestReachesWhatItNowCovers) {
+    struct Case {
+        const char* name;
+        Role role;
+        bool circle;
+        void (*change)(Object& grower);
+    };
+    const Case cases[] = {
+        {.name = "box made wider", .role = bareTrigger, .circle = false, .change = widenBox},
+        {.name = "circle made larger", .role = bareTrigger, .circle = true, .change = growCircle},
+        {.name = "object scaled up", .role = bareTrigger, .circle = false, .change = scaleUp},
+        {.name = "collider moved off centre", .role = bareTrigger, .circle = false, .change = moveOffCentre},
+        {.name = "a kinematic body's box made wider", .role = kinematicBody, .circle = false, .change = widenBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& grower = make("grower", {});
+        Object& other = make("other", {1.6f, 0, 0});
+        give(grower, c.role, c.circle);
+        give(other, bareTrigger);
+        frames(3);
+        ASSERT_TRUE(log.empty());
+        c.change(grower);
+        frames(3);
+        EXPECT_EQ(hitsOf("grower"), 1);
+
+        log.clear();
+        engine.world().clear();
+        frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, ResizingWhileTouchingDoesNotBeginAgain) {
     Object& grower = make("grower", {});
     Object& other = make("other", {0.9f, 0, 0});
