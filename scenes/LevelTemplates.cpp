@@ -12,6 +12,7 @@
 #include "scenes/Theme.h"
 
 #include <array>
+#include <span>
 
 namespace quorzy::scenes {
 
@@ -24,7 +25,6 @@ constexpr float kGapHeight = 1.4f;
 constexpr engine::Vec2 kPipeSize{0.6f, 4};
 constexpr engine::Vec2 kGlompSize{0.6f, 0.6f};
 constexpr float kGlompRadius = 0.24f;
-constexpr int kGlompLooks = 4;
 constexpr float kPeanutSize = 0.4f;
 // Groups that nothing else removes leave on their own once the avatar is long past.
 constexpr float kBonusGroupSeconds = 20;
@@ -87,9 +87,7 @@ using Drops = std::array<engine::Template, 3>;
 
 // A flying creature that kills on contact; the name decides how it moves and what shoots it down.
 engine::Template glomp(const Theme& theme, std::string name, engine::Color tint, const Drops& drops) {
-    std::vector<std::string> looks;
-    for (int i = 0; i < kGlompLooks; ++i) looks.push_back(theme.sprite("glomp" + std::to_string(i)));
-    return [name = std::move(name), tint, looks = std::move(looks), drops](World& world) -> Object& {
+    return [name = std::move(name), tint, looks = std::span(theme.glompLooks), drops](World& world) -> Object& {
         Object& root = makeSprite(world, nullptr, name, looks.front(), kGlompSize, kObstacleLayer);
         root.tag = tags::kEnemy;
         addCircleTrigger(root, kGlompRadius);

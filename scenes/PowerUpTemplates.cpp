@@ -12,6 +12,8 @@
 #include "scenes/AudioBuilders.h"
 #include "scenes/LevelTemplates.h"
 
+#include <string_view>
+
 namespace quorzy::scenes {
 
 using engine::Object;
@@ -28,10 +30,26 @@ constexpr engine::Vec3 kDronePlace{-0.3f, 0.6f, 0};
 constexpr engine::Vec3 kHelperPlace{0, -0.75f, 0};
 constexpr float kHelperReach = 0.6f;
 
-engine::Template pickup(std::string name, std::string_view tag, std::string sprite) {
-    return [name = std::move(name), tag = std::string(tag), sprite = std::move(sprite)](World& world) -> Object& {
-        Object& p = makeSprite(world, nullptr, name, sprite, {kPickupSize, kPickupSize}, kPickupLayer);
-        p.tag = tag;
+// What tells the pickups apart, in static storage: their templates hold only its address, so the copies
+// every obstacle takes of its drops neither allocate nor free.
+struct PickupLook {
+    const char* name;
+    std::string_view tag;
+    const char* sprite;
+};
+constexpr PickupLook kLetterLooks[] = {{"LetterM", tags::kPower, "powerups/letter_m"},
+                                       {"LetterE", tags::kPower, "powerups/letter_e"},
+                                       {"LetterG", tags::kPower, "powerups/letter_g"},
+                                       {"LetterA", tags::kPower, "powerups/letter_a"}};
+constexpr PickupLook kShieldLook{"ShieldPickup", tags::kShield, "powerups/shield_pickup"};
+constexpr PickupLook kBombLook{"BombPickup", tags::kBomb, "powerups/bomb_pickup"};
+constexpr PickupLook kDroneLook{"DronePickup", tags::kDrone, "powerups/drone_pickup"};
+constexpr PickupLook kHeartLook{"LifeHeart", tags::kHeart, "ui/heart"};
+
+engine::Template pickup(const PickupLook& look) {
+    return [&look](World& world) -> Object& {
+        Object& p = makeSprite(world, nullptr, look.name, look.sprite, {kPickupSize, kPickupSize}, kPickupLayer);
+        p.tag = look.tag;
         auto& circle = p.addComponent<engine::CircleCollider>();
         circle.radius = kPickupSize / 2;
         circle.isTrigger = true;
@@ -98,12 +116,11 @@ engine::Template bulletTemplate(std::string name, std::string sprite, float radi
 
 const Pickups& pickups() {
     static const Pickups all{
-        {pickup("LetterM", tags::kPower, "powerups/letter_m"), pickup("LetterE", tags::kPower, "powerups/letter_e"),
-         pickup("LetterG", tags::kPower, "powerups/letter_g"), pickup("LetterA", tags::kPower, "powerups/letter_a")},
-        pickup("ShieldPickup", tags::kShield, "powerups/shield_pickup"),
-        pickup("BombPickup", tags::kBomb, "powerups/bomb_pickup"),
-        pickup("DronePickup", tags::kDrone, "powerups/drone_pickup"),
-        pickup("LifeHeart", tags::kHeart, "ui/heart")};
+        {pickup(kLetterLooks[0]), pickup(kLetterLooks[1]), pickup(kLetterLooks[2]), pickup(kLetterLooks[3])},
+        pickup(kShieldLook),
+        pickup(kBombLook),
+        pickup(kDroneLook),
+        pickup(kHeartLook)};
     return all;
 }
 

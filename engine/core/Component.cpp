@@ -25,12 +25,14 @@ void Component::setEnabled(bool enabled) {
 }
 
 SequenceHandle Component::startSequence(Sequence sequence) {
+    hasTimedWork_ = true;
     return engine().sequences().start(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() { engine().sequences().cancelOwner(*this); }
 
 void Component::invoke(std::string name, float delay, std::function<void()> call, float repeat) {
+    hasTimedWork_ = true;
     engine().invoker().add(*this, std::move(name), delay, repeat, std::move(call));
 }
 

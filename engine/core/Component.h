@@ -74,6 +74,8 @@ private:
     // Cleared by the empty default hooks on their first call.
     bool hasUpdate_ = true;
     bool hasPhysicsStep_ = true;
+    // Set once it starts a sequence or a delayed call: only then has a destroy anything of it to cancel.
+    bool hasTimedWork_ = false;
 };
 
 } // namespace engine

@@ -48,6 +48,7 @@ Vec3 Object::lossyScale() const {
 
 void Object::setParent(Object* newParent, bool keepWorld) {
     if (newParent == parent_) return;
+    if (!components_.empty() || !children_.empty()) ++world_.hierarchyChanges_;
     const Vec3 world = position();
     const float worldRotation = rotation();
     if (parent_) std::erase(parent_->children_, this);

@@ -181,6 +181,7 @@ void World::removeMarked() {
                 if (woke) c->onDestroy();
                 c->destroyed_ = true;
                 ++removedComponents_;
+                if (!c->hasTimedWork_) continue;
                 engine_.sequences().cancelOwner(*c);
                 engine_.invoker().cancelOwner(*c);
             }

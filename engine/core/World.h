@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/WiringCheck.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -92,6 +93,9 @@ public:
 
     ObjectList objects() const { return ObjectList(objects_); }
     std::size_t objectCount() const { return liveObjects_; }
+    // Counts the re-parentings that may have changed which colliders belong to one thing: those of objects
+    // with components or children (a childless object still being built has no collider to affect).
+    std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
 
     // Frame phases, called by Engine in the documented order.
     void wakePending();
@@ -168,6 +172,7 @@ private:
     };
     std::vector<DelayedDestroy> delayed_;
     bool anyMarked_ = false;
+    std::uint64_t hierarchyChanges_ = 0;
 };
 
 } // namespace engine

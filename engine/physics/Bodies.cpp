@@ -97,6 +97,7 @@ void Physics::Impl::add(RigidBody& body) {
     s.physics = this;
     s.index = bodies.size();
     bodies.push_back(&body);
+    ++bodiesOn[&body.object()];
     reresolveTree(body.object());
 }
 
@@ -113,6 +114,7 @@ void Physics::Impl::remove(RigidBody& body) {
     bodies[s.index] = last;
     last->state().index = s.index;
     bodies.pop_back();
+    if (auto on = bodiesOn.find(&body.object()); --on->second == 0) bodiesOn.erase(on);
     body.state() = {};
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 
@@ -21,6 +22,11 @@ namespace {
 constexpr float kShapeTolerance = 1e-4f;
 
 ShapeKind kindOf(const Collider& collider) {
+    // The exact types first: a failed dynamic_cast compares type names, which costs more than the rest of
+    // registering a collider.
+    const std::type_info& type = typeid(collider);
+    if (&type == &typeid(BoxCollider)) return ShapeKind::Box;
+    if (&type == &typeid(CircleCollider)) return ShapeKind::Circle;
     if (dynamic_cast<const BoxCollider*>(&collider)) return ShapeKind::Box;
     if (dynamic_cast<const CircleCollider*>(&collider)) return ShapeKind::Circle;
     return ShapeKind::None;
@@ -29,17 +35,10 @@ ShapeKind kindOf(const Collider& collider) {
 bool near(float a, float b) { return std::abs(a - b) <= kShapeTolerance; }
 bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
 
-RigidBody* nearestBody(Object& object) {
-    for (Object* o = &object; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->state().physics) return body;
-    return nullptr;
-}
-
-FixtureShape shapeOf(Collider& collider) {
+// `scale` is the object's lossy scale.
+FixtureShape shapeOf(Collider& collider, Vec3 scale) {
     Collider::State& s = collider.state();
     const Object& object = collider.object();
-    const Vec3 scale = object.lossyScale();
     FixtureShape shape;
     shape.kind = s.kind;
     shape.sensor = collider.isTrigger;
@@ -60,6 +59,13 @@ FixtureShape shapeOf(Collider& collider) {
         shape.centre = rotated({at.x - from.x, at.y - from.y}, -base.rotation()) + rotated(offset, shape.degrees);
     }
     return shape;
+}
+
+ShapeInputs inputsOf(Collider& collider, Vec3 scale) {
+    const Collider::State& s = collider.state();
+    const Vec2 size = s.kind == ShapeKind::Box ? static_cast<const BoxCollider&>(collider).size
+                                               : Vec2{static_cast<const CircleCollider&>(collider).radius, 0};
+    return {collider.isTrigger, size, collider.offset, scale, s.owner};
 }
 
 void leave(Collider& collider) {
@@ -107,21 +113,32 @@ void Physics::Impl::syncColliders() {
         Collider::State& s = c->state();
         if (!s.resolved || c->object().parent() != s.parentSeen) resolve(*c);
         if (s.kind == ShapeKind::None) continue;
-        const FixtureShape shape = shapeOf(*c);
+        // One walk up the parents for both the scale and, without a body, the pose.
+        const Object::WorldPose world = c->object().worldPose();
+        const ShapeInputs inputs = inputsOf(*c, world.scale);
+        // The last step left the fixture or the pass's shape matching this one.
+        const bool same = s.shapeKnown && inputs == s.shapeFrom && (!s.owner || &s.owner->object() == &c->object());
+        if (!same) {
+            s.shape = shapeOf(*c, world.scale);
+            s.shapeFrom = inputs;
+            s.shapeKnown = true;
+        }
         if (!s.owner)
-            overlaps->place(*c, shape, objectPose(c->object()));
-        else if (!s.fixture || !sameShape(shape, s.built))
-            buildFixture(*c, shape);
+            overlaps->place(*c, s.shape, poseOf(world), same);
+        else if (!s.fixture || (!same && !sameShape(s.shape, s.built)))
+            buildFixture(*c, s.shape);
     }
 }
 
-void Physics::Impl::findOverlaps() {
+void Physics::Impl::findOverlaps(std::uint64_t hierarchyChanges) {
     bodyFixtures.clear();
-    for (RigidBody* rb : bodies)
-        for (Collider* c : rb->state().colliders)
-            if (b2Fixture* f = c->state().fixture)
-                bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
-    overlaps->findContacts(bodyFixtures);
+    // With no collider on the pass there is nothing for the bodies' fixtures to find.
+    if (overlaps->size() > 0)
+        for (RigidBody* rb : bodies)
+            for (Collider* c : rb->state().colliders)
+                if (b2Fixture* f = c->state().fixture)
+                    bodyFixtures.push_back({c, f, f->GetBody()->GetType() == b2_dynamicBody});
+    overlaps->findContacts(bodyFixtures, hierarchyChanges);
 }
 
 void Physics::Impl::syncStandIns() {
@@ -132,6 +149,16 @@ void Physics::Impl::syncStandIns() {
         const FixtureShape& shape = overlaps->shapeOf(*c);
         if (!c->state().fixture || !sameShape(shape, c->state().built)) buildFixture(*c, shape);
     }
+}
+
+RigidBody* Physics::Impl::nearestBody(Object& object) const {
+    for (Object* o = &object; o; o = o->parent()) {
+        // Most objects have no body: the count spares looking through their components.
+        if (!bodiesOn.contains(o)) continue;
+        for (const auto& c : o->components())
+            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->state().physics) return body;
+    }
+    return nullptr;
 }
 
 void Physics::Impl::resolve(Collider& collider) {

@@ -14,6 +14,12 @@ namespace {
 constexpr float kCellSize = 1.0f;
 // Colliders over this many cells (a floor, a wide zone) are tested against every querier instead.
 constexpr int kMostCells = 16;
+// Below this many entries, and with no dynamic body's solid asking which solids are near it, a query tests
+// the bounds of every entry instead of going through a grid.
+constexpr std::size_t kFewestForGrid = 32;
+// Past this many changed bounds in a step (bullets in flight, say) testing each resting trigger against them
+// costs more than the queries it would spare: every trigger queries.
+constexpr std::size_t kMostChangesToSkipBy = 64;
 // How near a dynamic body's solid must come for a solid to get its stand-in body: more than either
 // moves in a step, so the stand-in is in place before they touch.
 constexpr float kNearMargin = 0.5f;
@@ -159,9 +165,11 @@ void OverlapPass::remove(Collider& collider) {
     Collider::State& s = collider.state();
     if (!s.inOverlap) return;
     const std::size_t i = s.overlapIndex;
+    if (entries_[i].wasLive) vacated_.push_back(entries_[i].lastBox);
     entries_[i] = entries_.back();
     shapes_[i] = shapes_.back();
     entries_[i].collider->state().overlapIndex = i;
+    entries_[i].changed = true;
     entries_.pop_back();
     shapes_.pop_back();
     s.inOverlap = false;
@@ -181,28 +189,54 @@ void OverlapPass::endPairsOf(Collider& collider) {
     }
 }
 
-void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose) {
+void OverlapPass::place(Collider& collider, const FixtureShape& shape, Pose pose, bool sameAsLast) {
     Collider::State& s = collider.state();
     Entry& e = entries_[s.overlapIndex];
     ShapeStore& store = shapes_[s.overlapIndex];
-    if (store.kind == ShapeKind::None || !sameShape(shape, store.from)) store.build(shape);
-    e.xf.p.Set(pose.position.x, pose.position.y);
+    // A new entry's shape is not built yet, so it is always placed.
+    bool moved = false;
+    if (store.kind == ShapeKind::None || (!sameAsLast && !sameShape(shape, store.from))) {
+        store.build(shape);
+        moved = true;
+    }
+    const b2Vec2 position(pose.position.x, pose.position.y);
+    if (!(position == e.xf.p)) {
+        e.xf.p = position;
+        moved = true;
+    }
     if (pose.angle != e.degrees) {
         e.xf.q.Set(pose.angle * kRadiansPerDegree);
         e.degrees = pose.angle;
+        moved = true;
     }
-    store.bounds(e.box, e.xf, e.degrees);
-    e.trigger = shape.sensor;
+    if (shape.sensor != e.trigger) {
+        e.trigger = shape.sensor;
+        e.changed = true;
+    }
     e.live = !collider.object().destroyPending();
+    if (!moved) return; // its bounds and cells stand
+    e.changed = true;
+    store.bounds(e.box, e.xf, e.degrees);
     e.cells = cellsOf(e.box);
     e.large = e.cells.count() > kMostCells;
 }
 
-void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
+void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures, std::uint64_t hierarchyChanges) {
     ++step_;
     std::swap(near_, wasNear_);
     near_.clear();
-    buildGrid();
+    noteChanges();
+    const bool sameHierarchy = hierarchyChanges == hierarchyChanges_;
+    hierarchyChanges_ = hierarchyChanges;
+    bucketMask_ = 63;
+    while (bucketMask_ + 1 < entries_.size() * 2) bucketMask_ = bucketMask_ * 2 + 1;
+    large_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].live && entries_[i].large) large_.push_back(i);
+    gridded_ = entries_.size() >= kFewestForGrid ||
+               std::any_of(fixtures.begin(), fixtures.end(),
+                           [](const BodyFixture& f) { return f.dynamic && !f.fixture->IsSensor(); });
+    if (gridded_) buildGrid();
     for (const BodyFixture& f : fixtures) {
         const b2Transform& xf = f.fixture->GetBody()->GetTransform();
         Querier q{f.collider, f.fixture->GetShape(), &xf, {}, f.fixture->IsSensor(), f.dynamic, npos};
@@ -212,21 +246,50 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (!e.live || !e.trigger) continue;
+        if (sameHierarchy && unchangedAround(e)) {
+            entries_[i].skippedStep = step_;
+            continue;
+        }
         query({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
     }
     endStalePairs();
     left_.clear();
     for (Collider* c : wasNear_)
         if (entries_[c->state().overlapIndex].nearStep != step_) left_.push_back(c);
-    for (Entry& e : entries_) e.live = false; // until placed again
+    for (Entry& e : entries_) {
+        e.wasLive = e.live;
+        e.lastBox = e.box;
+        e.changed = false;
+        e.live = false; // until placed again
+    }
+}
+
+void OverlapPass::noteChanges() {
+    changes_.swap(vacated_);
+    vacated_.clear();
+    for (const Entry& e : entries_) {
+        if (changes_.size() > kMostChangesToSkipBy) return;
+        if (!e.changed && e.live == e.wasLive) continue;
+        if (e.wasLive) changes_.push_back(e.lastBox);
+        if (e.live) changes_.push_back(e.box);
+    }
+}
+
+// Its query would meet the same entries, in the same state and order, as in the last step: whatever changed
+// is out of its bounds now and was then, and only entries within its bounds make pairs with it.
+bool OverlapPass::unchangedAround(const Entry& e) const {
+    if (e.changed || !e.wasLive || changes_.size() > kMostChangesToSkipBy) return false;
+    return std::none_of(changes_.begin(), changes_.end(), [&](const b2AABB& box) { return b2TestOverlap(box, e.box); });
+}
+
+bool OverlapPass::keptBySkippedQuery(const Pair& p) const {
+    const Collider::State& s = p.finder->state();
+    return s.inOverlap && entries_[s.overlapIndex].skippedStep == step_;
 }
 
 // A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
 void OverlapPass::buildGrid() {
-    large_.clear();
-    std::uint32_t buckets = 64;
-    while (buckets < entries_.size() * 2) buckets *= 2;
-    bucketMask_ = buckets - 1;
+    const std::uint32_t buckets = bucketMask_ + 1;
     bucketStart_.assign(buckets + 1, 0);
     auto eachCell = [&](const Entry& e, auto&& visit) {
         const CellRange& r = e.cells;
@@ -235,11 +298,7 @@ void OverlapPass::buildGrid() {
     };
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.live) continue;
-        if (e.large) {
-            large_.push_back(i);
-            continue;
-        }
+        if (!e.live || e.large) continue;
         eachCell(e, [&](std::uint32_t b) { ++bucketStart_[b + 1]; });
     }
     for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
@@ -256,7 +315,9 @@ void OverlapPass::query(const Querier& q) {
     ++queryStamp_;
     const b2AABB reach = q.dynamic && !q.sensor ? grown(q.box, kNearMargin) : q.box;
     const CellRange r = cellsOf(reach);
-    if (r.count() > static_cast<int>(bucketMask_) + 1) {
+    if (!gridded_) {
+        scan(q, r);
+    } else if (r.count() > static_cast<int>(bucketMask_) + 1) {
         // Wider than the grid: every entry is a candidate anyway.
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].live && !entries_[i].large) consider(q, i);
@@ -268,6 +329,35 @@ void OverlapPass::query(const Querier& q) {
             }
     }
     for (std::size_t i : large_) consider(q, i);
+}
+
+// The entries the grid would have met whose bounds touch the querier's, in the order it would have met them:
+// by the first of the querier's cells whose bucket holds one of theirs, then by index. Only those get past
+// consider's bounds test, and nothing before that test acts but for a dynamic solid's query, which uses the
+// grid.
+void OverlapPass::scan(const Querier& q, const CellRange& r) {
+    const bool wide = r.count() > static_cast<int>(bucketMask_) + 1;
+    ranked_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.live || e.large || !b2TestOverlap(e.box, q.box)) continue;
+        if (const int at = wide ? 0 : firstMeeting(e, r); at >= 0) ranked_.emplace_back(at, i);
+    }
+    std::sort(ranked_.begin(), ranked_.end());
+    for (const auto& [at, i] : ranked_) consider(q, i);
+}
+
+// Which of the cells of `r`, counted row by row, first maps to a bucket the entry sits in; -1 if none.
+int OverlapPass::firstMeeting(const Entry& e, const CellRange& r) const {
+    int at = 0;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x, ++at) {
+            const std::uint32_t b = bucketOf(x, y, bucketMask_);
+            for (int ey = e.cells.y0; ey <= e.cells.y1; ++ey)
+                for (int ex = e.cells.x0; ex <= e.cells.x1; ++ex)
+                    if (bucketOf(ex, ey, bucketMask_) == b) return at;
+        }
+    return -1;
 }
 
 void OverlapPass::consider(const Querier& q, std::size_t index) {
@@ -293,8 +383,9 @@ void OverlapPass::consider(const Querier& q, std::size_t index) {
 }
 
 void OverlapPass::found(Collider& a, Collider& b, bool trigger) {
-    auto [it, added] = overlapping_.try_emplace(pairKeyOf(a.state().id, b.state().id), Pair{&a, &b, step_});
+    auto [it, added] = overlapping_.try_emplace(pairKeyOf(a.state().id, b.state().id), Pair{&a, &b, step_, &a});
     it->second.step = step_;
+    it->second.finder = &a;
     if (!added) return;
     ++a.state().overlapPairs;
     ++b.state().overlapPairs;
@@ -304,7 +395,7 @@ void OverlapPass::found(Collider& a, Collider& b, bool trigger) {
 void OverlapPass::endStalePairs() {
     for (auto it = overlapping_.begin(); it != overlapping_.end();) {
         const auto next = std::next(it);
-        if (it->second.step != step_) endPair(it);
+        if (it->second.step != step_ && !keptBySkippedQuery(it->second)) endPair(it);
         it = next;
     }
 }

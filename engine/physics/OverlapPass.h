@@ -8,6 +8,9 @@
 // this kind (two bullets, say) never are. The begins and ends found go to ContactPairs, which delivers
 // them after the step with the library's own.
 //
+// A trigger whose place, shape and index are as in the last step, with nothing that changed since then
+// within its bounds, would find just the pairs it found then: its query is skipped and those pairs carry on.
+//
 // Solids still block dynamic bodies (an avatar rests on a floor): while one is near a dynamic body's solid
 // fixture it is asked to keep a static stand-in body in Box2D, whose contacts are not reported.
 #include "engine/physics/ContactPairs.h"
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -49,10 +53,12 @@ public:
     void remove(Collider& collider);
     // Ends every pair of a collider leaving the physics now, while both sides are still in memory.
     void endPairsOf(Collider& collider);
-    // Where the collider is this step: its shape in its object's frame, at the object's pose.
-    void place(Collider& collider, const FixtureShape& shape, Pose pose);
-    // Tests this step's pairs and reports those that began or ended.
-    void findContacts(const std::vector<BodyFixture>& fixtures);
+    // Where the collider is this step: its shape in its object's frame, at the object's pose. `sameAsLast`
+    // says the shape is the one placed at the last step.
+    void place(Collider& collider, const FixtureShape& shape, Pose pose, bool sameAsLast);
+    // Tests this step's pairs and reports those that began or ended. `hierarchyChanges` is the world's
+    // count of re-parentings: when it moves, which colliders are parts of one thing may have changed too.
+    void findContacts(const std::vector<BodyFixture>& fixtures, std::uint64_t hierarchyChanges);
     // The solids a dynamic body came near in the last findContacts, and those near the step before that
     // no longer are: the stand-ins to place and to drop.
     const std::vector<Collider*>& nearSolids() const { return near_; }
@@ -73,6 +79,12 @@ private:
         bool large = false;         // spans too many cells to sit in the grid
         std::uint32_t seen = 0;     // query that last met it
         std::uint32_t nearStep = 0; // step a dynamic solid last came near
+        // Since the last findContacts: moved, turned, reshaped, turned trigger or solid, new, or moved to
+        // another index (which decides which of two triggers reports their pair, and the grid's order).
+        bool changed = true;
+        bool wasLive = false;          // live in the last findContacts
+        b2AABB lastBox;                // box in the last findContacts
+        std::uint32_t skippedStep = 0; // step its query was skipped, its pairs kept as they were
     };
     struct Querier {
         Collider* collider;
@@ -87,10 +99,16 @@ private:
         Collider* a;
         Collider* b;
         std::uint32_t step;
+        Collider* finder; // whose query found it last, a or b
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    void noteChanges();
+    bool unchangedAround(const Entry& e) const;
+    bool keptBySkippedQuery(const Pair& p) const;
     void buildGrid();
+    void scan(const Querier& q, const CellRange& r);
+    int firstMeeting(const Entry& e, const CellRange& r) const;
     void query(const Querier& q);
     void consider(const Querier& q, std::size_t index);
     void found(Collider& a, Collider& b, bool trigger);
@@ -105,8 +123,13 @@ private:
     std::vector<std::uint32_t> bucketItems_;
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;
+    bool gridded_ = false;                            // this step's queries go through the grid
+    std::vector<std::pair<int, std::size_t>> ranked_; // a scan's entries by when the grid would meet them
     std::unordered_map<PairKey, Pair, PairKeyHash> overlapping_;
     std::vector<Collider*> near_, wasNear_, left_;
+    std::vector<b2AABB> changes_; // boxes, old and new, of what changed since the last step
+    std::vector<b2AABB> vacated_; // boxes of entries removed since the last step
+    std::uint64_t hierarchyChanges_ = 0;
     std::uint32_t step_ = 0;
     std::uint32_t queryStamp_ = 0;
 };

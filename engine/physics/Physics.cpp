@@ -1,10 +1,18 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/physics/OverlapPass.h"
 #include "engine/physics/PhysicsImpl.h"
 
 #include <box2d/box2d.h>
+
+// Box2D times the parts of every step for a profile we never read, asking the system clock about fifteen
+// times a step. The library calls these through the dynamic linker, so defining them here replaces its
+// own: the profile reads zero and a step makes no clock call. This file is linked wherever a world is.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
 
 namespace engine {
 
@@ -54,10 +62,9 @@ bool partsOfOneThing(const Object& x, const Object& y) {
     return &x == &y || isAncestor(x, y) || isAncestor(y, x);
 }
 
-Pose objectPose(const Object& object) {
-    const Object::WorldPose world = object.worldPose();
-    return {{world.position.x, world.position.y}, world.rotation};
-}
+Pose poseOf(const Object::WorldPose& world) { return {{world.position.x, world.position.y}, world.rotation}; }
+
+Pose objectPose(const Object& object) { return poseOf(object.worldPose()); }
 
 Physics::Impl::Impl()
     : bridge(std::make_unique<ContactBridge>(contacts)), overlaps(std::make_unique<OverlapPass>(contacts)),
@@ -82,12 +89,12 @@ Vec2 Physics::gravity() const {
     return {g.x, g.y};
 }
 
-void Physics::step(World&, float dt) {
+void Physics::step(World& world, float dt) {
     Impl& p = *impl_;
     p.syncBodies();
     p.syncColliders();
     // Before the step, where Box2D tests its own pairs: both see the poses code left.
-    p.findOverlaps();
+    p.findOverlaps(world.hierarchyChanges());
     p.syncStandIns();
     p.applyMasses();
     p.world->Step(dt, kVelocityIterations, kPositionIterations);

@@ -2,11 +2,13 @@
 // Internal to engine/physics: the state behind Physics, RigidBody and Collider. Box2D types are only
 // declared here, so the header stays free of Box2D.
 #include "engine/core/BlockPool.h"
+#include "engine/core/Object.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/Physics.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class b2World;
@@ -25,6 +27,7 @@ struct Pose {
 };
 
 Pose objectPose(const Object& object);
+Pose poseOf(const Object::WorldPose& world);
 
 // Colliders of one object, or of an object and its descendants, make up one thing and never touch.
 bool partsOfOneThing(const Object& x, const Object& y);
@@ -70,6 +73,17 @@ struct FixtureShape {
 // Equal up to rounding: a smaller change is not worth rebuilding a shape for.
 bool sameShape(const FixtureShape& a, const FixtureShape& b);
 
+// What a collider's FixtureShape is worked out from when it rides its own object's body or none: the same
+// inputs give the same shape, so a collider whose inputs stand keeps the shape it has.
+struct ShapeInputs {
+    bool trigger = false;
+    Vec2 size; // box: its size; circle: x is the radius
+    Vec2 offset;
+    Vec3 scale;
+    const RigidBody* owner = nullptr;
+    friend bool operator==(const ShapeInputs&, const ShapeInputs&) = default;
+};
+
 struct Collider::State {
     static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
     static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
@@ -91,6 +105,10 @@ struct Collider::State {
     b2Fixture* fixture = nullptr; // on the owner's body or the stand-in
     FixtureShape built;           // what the fixture was built from
     bool leaving = false;         // being removed: its pairs end silently
+    // The shape of the last step and what it came from; a shape on an ancestor's body is worked out anew.
+    bool shapeKnown = false;
+    ShapeInputs shapeFrom;
+    FixtureShape shape;
 };
 
 // A fixture of a Box2D body, as the overlap pass queries with it.
@@ -115,12 +133,14 @@ struct Physics::Impl {
     // The step's parts, in order.
     void syncBodies();
     void syncColliders();
-    void findOverlaps();
+    // `hierarchyChanges` is World::hierarchyChanges(), so the pass knows when ancestry may have changed.
+    void findOverlaps(std::uint64_t hierarchyChanges);
     void syncStandIns();
     void applyMasses();
     void copyPosesBack();
 
     std::vector<RigidBody*> bodies;
+    std::unordered_map<const Object*, int> bodiesOn; // registered bodies by object, those with any
     std::vector<Collider*> colliders;
     std::uint64_t nextColliderId = 1;
     ContactPairs contacts;
@@ -130,6 +150,8 @@ struct Physics::Impl {
     std::unique_ptr<b2World> world;        // declared last so it goes first, before what its callbacks use
 
 private:
+    // The registered RigidBody on the object or its nearest ancestor with one, if any.
+    RigidBody* nearestBody(Object& object) const;
     void resolve(Collider& collider);
     void detach(Collider& collider);
     void dropFixture(Collider& collider);

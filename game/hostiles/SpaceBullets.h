@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 
 #include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace engine {
 class SpriteRenderer;
@@ -22,7 +22,7 @@ class SpaceBullets : public engine::Component {
 public:
     // Template values.
     engine::SpriteRenderer* GlompsRenderer = nullptr; // optional; shows one look drawn from GlompsSprites
-    std::vector<std::string> GlompsSprites;
+    std::span<const std::string> GlompsSprites;
     float speed = 0;                       // leftward, units per second; set by the spawner
     engine::Template dieEffect;            // optional; copied where the object is shot down
     int checker = 0;                       // the look drawn; selects the Play & Earn drop

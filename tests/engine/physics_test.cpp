@@ -221,6 +221,87 @@ TEST_F(PhysicsTest, APairLeftByDestroyOrDisableEndsUnheard) {
     }
 }
 
+// Two resting triggers touching, A and B, while things happen around them: the pair stays exactly as
+// touching as it is, ending only when they become parts of one thing.
+TEST_F(PhysicsTest, AStillTriggerPairAnswersOnlyToWhatConcernsIt) {
+    struct Case {
+        const char* name;
+        void (*happen)(PhysicsTest&, Object& a, Object& b);
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a trigger elsewhere leaves, then another comes to A's far side",
+         [](PhysicsTest& t, Object&, Object&) {
+             t.engine.world().destroy(*t.engine.world().find("elsewhere"));
+             t.frames(2);
+             give(t.make("newcomer", {5, 0, 0}), bareTrigger);
+             t.frames(2);
+             t.engine.world().find("newcomer")->localPosition = {-0.95f, 0, 0};
+         },
+         false},
+        {"B is put under A where it is", [](PhysicsTest&, Object& a, Object& b) { b.setParent(&a); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hit> ends;
+        give(make("elsewhere", {20, 0, 0}), bareTrigger);
+        Object& a = make("A", {});
+        Object& b = make("B", {0.9f, 0, 0});
+        for (Object* o : {&a, &b}) {
+            give(*o, bareTrigger);
+            o->addComponent<EndLog>(ends);
+        }
+        frames(3);
+        c.happen(*this, a, b);
+        frames(3);
+        std::sort(ends.begin(), ends.end());
+        const std::vector<Hit> once{{"A", "B", true}, {"B", "A", true}};
+        EXPECT_EQ(ends, c.ends ? once : std::vector<Hit>{});
+        EXPECT_EQ(hitsOf("B"), 1) << "B began touching A once";
+
+        log.clear();
+        engine.world().clear();
+        frames(1);
+    }
+}
+
+void widenBox(Object& o) { o.getComponent<BoxCollider>()->size = {3.5f, 1}; }
+void growCircle(Object& o) { o.getComponent<CircleCollider>()->radius = 1.8f; }
+void scaleUp(Object& o) { o.localScale = {3.5f, 1, 1}; }
+void moveOffCentre(Object& o) { o.getComponent<engine::Collider>()->offset = {1.2f, 0}; }
+
+TEST_F(PhysicsTest, AColliderChangedAtRestReachesWhatItNowCovers) {
+    struct Case {
+        const char* name;
+        Role role;
+        bool circle;
+        void (*change)(Object& grower);
+    };
+    const Case cases[] = {
+        {.name = "box made wider", .role = bareTrigger, .circle = false, .change = widenBox},
+        {.name = "circle made larger", .role = bareTrigger, .circle = true, .change = growCircle},
+        {.name = "object scaled up", .role = bareTrigger, .circle = false, .change = scaleUp},
+        {.name = "collider moved off centre", .role = bareTrigger, .circle = false, .change = moveOffCentre},
+        {.name = "a kinematic body's box made wider", .role = kinematicBody, .circle = false, .change = widenBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& grower = make("grower", {});
+        Object& other = make("other", {1.6f, 0, 0});
+        give(grower, c.role, c.circle);
+        give(other, bareTrigger);
+        frames(3);
+        ASSERT_TRUE(log.empty());
+        c.change(grower);
+        frames(3);
+        EXPECT_EQ(hitsOf("grower"), 1);
+
+        log.clear();
+        engine.world().clear();
+        frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, ResizingWhileTouchingDoesNotBeginAgain) {
     Object& grower = make("grower", {});
     Object& other = make("other", {0.9f, 0, 0});

@@ -111,6 +111,23 @@ TEST(DelayedCalls, FireOnceAtTheirTimeRepeatAndCancelByName) {
     EXPECT_EQ(ticks, 4);
 }
 
+TEST(DelayedCalls, EndWithTheirComponent) {
+    HeadlessEngine e;
+    engine::Object& o = e.world().create("host");
+    auto& host = o.addComponent<Host>();
+    e.world().wakePending();
+    int ticks = 0;
+    host.invoke(
+        "Tick", 0.1f, [&] { ++ticks; }, 0.1f);
+    e.frames(15, 0.02);
+    ASSERT_GE(ticks, 2);
+    e.world().destroy(o);
+    e.frames(1, 0.02); // the frame of the destroy still runs what is due in it
+    const int atDestroy = ticks;
+    e.frames(50, 0.02);
+    EXPECT_EQ(ticks, atDestroy);
+}
+
 TEST(Time, PhysicsStepsDoNotDependOnTheFrameRate) {
     for (double fps : {30.0, 60.0, 144.0}) {
         SCOPED_TRACE(fps);
