@@ -7,6 +7,7 @@
 //                 [--server-cpu N] [--load-cpus A-B|A,B,...]
 // With --server-cpu the server runs on that core alone; with --load-cpus each load thread runs on one of
 // those cores (round robin), so the two never share a core.
+#include "engine/backend/enet/SocketCalls.h"
 #include "engine/net/wire/GameMessages.h"
 #include "engine/net/wire/RpcCatalogue.h"
 #include "engine/net/wire/SessionMessages.h"
@@ -139,6 +140,8 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
     shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+    // The players' connections hold their acknowledgements as the game's do.
+    net::datagrams::holdPlayerAcknowledgements(shard.host->socket);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = o.port;
@@ -181,6 +184,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
     }
     shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
     shard.datagramsOut = shard.host->totalSentPackets - shard.datagramsOut;
+    net::datagrams::unmanageSocket(shard.host->socket);
     enet_host_destroy(shard.host);
 }
 

@@ -1,8 +1,8 @@
-#include "server/sessiond/HeldAcks.h"
+#include "engine/backend/enet/HeldAcks.h"
 
 #include <optional>
 
-namespace quorzy::sessiond {
+namespace net::datagrams {
 namespace {
 
 // ENet's datagram header: a 16-bit peer id in network order carrying the flags, then the sent time
@@ -84,4 +84,4 @@ void HeldAcks::release(Clock::time_point now, std::vector<Datagram>& out) {
     }
 }
 
-} // namespace quorzy::sessiond
+} // namespace net::datagrams
