@@ -53,22 +53,22 @@ void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagr
     if (!headerWord(datagram.bytes)) return out.push_back(std::move(datagram));
     const std::uint64_t key = peerKey(datagram);
     const bool acksOnly = isAcksOnly(datagram.bytes);
-    if (const auto held = held_.find(key); held != held_.end()) {
-        Datagram& waiting = held->second.datagram;
+    if (Held* held = held_.find(key)) {
+        Datagram& waiting = held->datagram;
         const std::size_t header = acksOnly ? kShortHeader : joinableHeader(datagram.bytes);
         if (header != 0 && datagram.bytes.size() + waiting.bytes.size() - kShortHeader <= kLargestJoined) {
             // Acknowledgements gather and wait as long as the first may; anything else takes them along.
             if (acksOnly) return insertAcks(datagram, waiting, waiting.bytes.size());
             insertAcks(waiting, datagram, header);
-            held_.erase(held);
+            held_.erase(key);
             return out.push_back(std::move(datagram));
         }
         out.push_back(std::move(waiting));
-        held_.erase(held);
+        held_.erase(key);
     }
     if (!acksOnly) return out.push_back(std::move(datagram));
     const std::uint64_t serial = nextSerial_++;
-    held_.emplace(key, Held{std::move(datagram), serial});
+    held_.insert(key, Held{std::move(datagram), serial});
     dueOrder_.push_back({now + hold_, key, serial});
 }
 
@@ -77,10 +77,10 @@ void HeldAcks::release(Clock::time_point now, std::vector<Datagram>& out) {
         const Due due = dueOrder_.front();
         dueOrder_.pop_front();
         // Its acknowledgements may have ridden along already, and the peer may have new ones held since.
-        const auto held = held_.find(due.peer);
-        if (held == held_.end() || held->second.serial != due.serial) continue;
-        out.push_back(std::move(held->second.datagram));
-        held_.erase(held);
+        Held* held = held_.find(due.peer);
+        if (!held || held->serial != due.serial) continue;
+        out.push_back(std::move(held->datagram));
+        held_.erase(due.peer);
     }
 }
 

@@ -7,12 +7,13 @@
 // them). Nothing but the acknowledgements waits. The datagrams are ENet's own, without checksums or
 // compression, as the game and quorzy-sessiond send them; anything this does not recognise is passed on
 // untouched.
+#include "engine/backend/enet/OpenTable.h"
+
 #include <enet/enet.h>
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 namespace net::datagrams {
@@ -46,7 +47,7 @@ private:
         std::uint64_t serial;
     };
     Clock::duration hold_;
-    std::unordered_map<std::uint64_t, Held> held_; // by peer: address and ENet's peer id
+    OpenTable<Held> held_;  // by peer: address and ENet's peer id
     std::deque<Due> dueOrder_;                     // oldest first; an entry whose holding is gone is skipped
     std::uint64_t nextSerial_ = 0;
 };

@@ -22,6 +22,9 @@ namespace {
 constexpr std::size_t kReceiveBatch = 64;
 // Sends go to the kernel once this many wait, so one busy round cannot gather an unbounded amount.
 constexpr std::size_t kSendBatch = 256;
+// Sent datagrams' buffers are reused, roomy enough for most datagrams with acknowledgements joined in.
+constexpr std::size_t kSpareBuffers = 2 * kSendBatch;
+constexpr std::size_t kRoomyDatagram = 256;
 
 sockaddr_in toSocketAddress(const ENetAddress& address) {
     sockaddr_in out{};
@@ -62,6 +65,7 @@ struct ManagedSocket {
     Sends sends;
     HeldAcks acks;
     std::vector<Datagram> outgoing; // in the order ENet sent them
+    std::vector<std::vector<std::uint8_t>> spare; // buffers of sent datagrams, for the next ones
     std::vector<mmsghdr> headers;
     std::vector<iovec> iov;
     std::vector<sockaddr_in> to;
@@ -102,6 +106,11 @@ void sendOutgoing(ManagedSocket& b) {
             ++sent;
         }
     }
+    for (Datagram& d : b.outgoing)
+        if (b.spare.size() < kSpareBuffers) {
+            d.bytes.clear();
+            b.spare.push_back(std::move(d.bytes));
+        }
     b.outgoing.clear();
 }
 
@@ -139,6 +148,12 @@ int receiveNow(int socket, ENetAddress* address, ENetBuffer* buffers, std::size_
 
 int hold(ManagedSocket& b, const ENetAddress& address, const ENetBuffer* buffers, std::size_t count) {
     Datagram datagram{.to = address, .bytes = {}};
+    if (!b.spare.empty()) {
+        datagram.bytes = std::move(b.spare.back());
+        b.spare.pop_back();
+    } else {
+        datagram.bytes.reserve(kRoomyDatagram);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const auto* data = static_cast<const std::uint8_t*>(buffers[i].data);
         datagram.bytes.insert(datagram.bytes.end(), data, data + buffers[i].dataLength);
