@@ -44,21 +44,27 @@ struct SessionServer::Impl {
     SessionConfig config;
     ENetHost* host = nullptr;
     RoomTable rooms;
-    std::unordered_map<PeerId, Peer> peers;
+    std::unordered_map<PeerId, Peer> peers; // its elements stay in place: each ENet peer points at its own
     PeerId nextPeer = 1;
 
     void connect(ENetPeer* enet) {
         const PeerId id = nextPeer++;
         const double now = secondsNow();
-        peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
-        enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        const auto [added, _] =
+            peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
+        enet->data = &added->second;
         const auto timeout = static_cast<enet_uint32>(config.peerTimeoutMs);
         enet_peer_timeout(enet, 32, timeout, timeout);
     }
 
+    // A peer ENet lets go before its connection was reported has no Peer yet.
+    static Peer* peerOf(const ENetPeer* enet) { return static_cast<Peer*>(enet->data); }
+
     void disconnect(ENetPeer* enet) {
-        const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(enet->data));
-        if (!peers.contains(id)) return;
+        const Peer* peer = peerOf(enet);
+        if (!peer) return;
+        const PeerId id = peer->id;
+        enet->data = nullptr;
         deliver(rooms.leave(id));
         peers.erase(id);
     }
@@ -128,9 +134,7 @@ struct SessionServer::Impl {
         case ENET_EVENT_TYPE_CONNECT: connect(event.peer); break;
         case ENET_EVENT_TYPE_DISCONNECT: disconnect(event.peer); break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-            if (auto peer = peers.find(id); peer != peers.end())
-                receive(peer->second, ByteView(event.packet->data, event.packet->dataLength));
+            if (Peer* peer = peerOf(event.peer)) receive(*peer, ByteView(event.packet->data, event.packet->dataLength));
             enet_packet_destroy(event.packet);
             break;
         }
