@@ -9,19 +9,21 @@ using namespace net::wire;
 
 namespace {
 
-// Decodes the message fully, so nothing malformed reaches another peer.
+auto whyMalformed(const auto& decoded) {
+    return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error());
+}
+
+// Decodes the message fully, so nothing malformed reaches another peer. An RPC is decoded where its rule
+// is checked.
 std::string malformed(GameType type, const Bytes& message) {
-    auto check = [&](auto decoded) {
-        return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error());
-    };
     switch (type) {
-    case GameType::Spawn: return check(Spawn::decode(message));
-    case GameType::Despawn: return check(Despawn::decode(message));
-    case GameType::Pose: return check(Pose::decode(message));
-    case GameType::Property: return check(Property::decode(message));
-    case GameType::Rpc: return check(RpcFrame::decode(message));
-    case GameType::Scene: return check(Scene::decode(message));
-    case GameType::Data: return check(Data::decode(message));
+    case GameType::Spawn: return whyMalformed(Spawn::decode(message));
+    case GameType::Despawn: return whyMalformed(Despawn::decode(message));
+    case GameType::Pose: return whyMalformed(Pose::decode(message));
+    case GameType::Property: return whyMalformed(Property::decode(message));
+    case GameType::Rpc: return {};
+    case GameType::Scene: return whyMalformed(Scene::decode(message));
+    case GameType::Data: return whyMalformed(Data::decode(message));
     }
     return "unknown game message";
 }
@@ -41,7 +43,9 @@ RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
 
     std::vector<PeerId> to;
     if (*type == GameType::Rpc) {
-        if (std::string bad = checkRpc(room, sender, forward, to); !bad.empty()) return {{}, bad};
+        const auto frame = RpcFrame::decode(forward.message);
+        if (!frame) return {{}, whyMalformed(frame)};
+        if (std::string bad = checkRpc(room, sender, forward.target, *frame, to); !bad.empty()) return {{}, bad};
     } else {
         if (*type != GameType::Data) {
             if (std::string bad = checkHostMessage(room, sender, *type, forward.message); !bad.empty())
@@ -71,14 +75,13 @@ std::string RoomTable::checkHostMessage(Room& room, std::uint8_t sender, GameTyp
     return {};
 }
 
-std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, const Forward& forward,
+std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, std::uint8_t target, const RpcFrame& frame,
                                 std::vector<PeerId>& to) const {
-    const RpcFrame frame = *RpcFrame::decode(forward.message);
     const RpcRule* rule = findRpcRule(frame.header.component, frame.header.number);
     if (!rule) return "unknown RPC";
     const auto refuse = [&](const char* why) { return rule->name + std::string(why); };
     if (!rule->validPayload(frame.payload)) return refuse(" with a malformed payload");
-    if (forward.target != kAllPeers) return refuse(" with a target of its own");
+    if (target != kAllPeers) return refuse(" with a target of its own");
     const NetworkId id = frame.header.object;
     const auto owner = room.owners.find(id.value);
     const int ownerId = id.isSceneObject() ? 0 : owner == room.owners.end() ? -1 : owner->second;

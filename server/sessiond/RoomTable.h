@@ -54,7 +54,7 @@ private:
     Room& createRoom(std::string key, std::string name, std::uint8_t maxPlayers, bool random);
     Room* findRandomRoom(std::uint8_t maxPlayers);
     Outbox seat(PeerId peer, Room& room);
-    std::string checkRpc(const Room& room, std::uint8_t sender, const net::wire::Forward& forward,
+    std::string checkRpc(const Room& room, std::uint8_t sender, std::uint8_t target, const net::wire::RpcFrame& frame,
                          std::vector<PeerId>& to) const;
     std::string checkHostMessage(Room& room, std::uint8_t sender, net::wire::GameType type,
                                  const net::wire::Bytes& message);
