@@ -46,10 +46,11 @@ struct SessionServer::Impl {
     RoomTable rooms;
     std::unordered_map<PeerId, Peer> peers; // its elements stay in place: each ENet peer points at its own
     PeerId nextPeer = 1;
+    double roundTime = 0; // when the current round of ENet events came in: their time, for the rate limits
 
     void connect(ENetPeer* enet) {
         const PeerId id = nextPeer++;
-        const double now = secondsNow();
+        const double now = roundTime;
         const auto [added, _] =
             peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
         enet->data = &added->second;
@@ -76,7 +77,7 @@ struct SessionServer::Impl {
 
     void receive(Peer& peer, ByteView datagram) {
         if (datagram.size() > kMaxDatagram) return drop(peer, "oversized datagram");
-        const double now = secondsNow();
+        const double now = roundTime;
         if (!peer.limiter.allow(now)) {
             ++peer.overLimit;
             if (now - peer.lastOverLimitLog >= kDropLogInterval) {
@@ -197,6 +198,7 @@ void SessionServer::run(const std::atomic<bool>& stop) {
         const double tick = std::min(longestTick, static_cast<double>(impl_->peers.size()) * kTickPerPeer);
         ENetEvent event;
         int got = enet_host_service(host, &event, busy ? 0 : 50);
+        impl_->roundTime = secondsNow();
         busy = got > 0;
         while (got > 0) {
             impl_->handle(event);
