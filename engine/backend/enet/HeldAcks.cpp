@@ -36,6 +36,7 @@ std::size_t joinableHeader(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= header ? header : 0;
 }
 
+// The peer id leaves the top two bits of its 16 clear, so no key is all ones.
 std::uint64_t peerKey(const Datagram& d) {
     const std::uint16_t peer = *headerWord(d.bytes) & ~ENET_PROTOCOL_HEADER_FLAG_MASK;
     return static_cast<std::uint64_t>(d.to.host) << 32 | static_cast<std::uint64_t>(d.to.port) << 16 | peer;
