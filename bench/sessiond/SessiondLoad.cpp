@@ -71,9 +71,10 @@ struct Shard {
     long sent = 0;
     long received = 0;
     int joinedCount = 0;
-    // ENet's datagram counts over the measured time: what the server sent this shard, and was sent.
+    // Datagrams over the measured time: what the server sent this shard, and what the kernel was given for
+    // it (acknowledgements that rode in another datagram are not counted apart).
     std::uint32_t datagramsIn = 0;
-    std::uint32_t datagramsOut = 0;
+    unsigned long datagramsOut = 0;
 };
 
 Bytes scoreRpc(std::int32_t stamp) {
@@ -170,7 +171,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
         if (measuring && !counting) {
             counting = true;
             shard.datagramsIn = shard.host->totalReceivedPackets;
-            shard.datagramsOut = shard.host->totalSentPackets;
+            shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket);
         }
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         for (Player& p : shard.players)
@@ -183,7 +184,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
-    shard.datagramsOut = shard.host->totalSentPackets - shard.datagramsOut;
+    shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket) - shard.datagramsOut;
     net::datagrams::unmanageSocket(shard.host->socket);
     enet_host_destroy(shard.host);
 }

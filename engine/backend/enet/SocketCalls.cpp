@@ -70,6 +70,7 @@ struct ManagedSocket {
     std::vector<iovec> iov;
     std::vector<sockaddr_in> to;
     std::unique_ptr<ReceiveBatch> in; // batched sockets only
+    unsigned long sent = 0;
 };
 
 // Managed sockets by descriptor; one past the last is served as ENet serves it.
@@ -106,6 +107,7 @@ void sendOutgoing(ManagedSocket& b) {
             ++sent;
         }
     }
+    b.sent += count;
     for (Datagram& d : b.outgoing)
         if (b.spare.size() < kSpareBuffers) {
             d.bytes.clear();
@@ -221,6 +223,11 @@ void flushSocket(int socket) {
     if (!b) return;
     b->acks.release(HeldAcks::Clock::now(), b->outgoing);
     sendOutgoing(*b);
+}
+
+unsigned long datagramsSent(int socket) {
+    const ManagedSocket* b = managed(socket);
+    return b ? b->sent : 0;
 }
 
 void holdPlayerAcknowledgements(int socket) {

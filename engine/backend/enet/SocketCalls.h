@@ -24,6 +24,10 @@ void unmanageSocket(int socket);
 // the socket sends everything held, so nothing waits while its program sleeps.
 void flushSocket(int socket);
 
+// The datagrams given to the kernel for a managed socket so far (those ENet sent, less the ones that rode
+// in another); 0 for any other socket.
+unsigned long datagramsSent(int socket);
+
 // A player's connection to quorzy-sessiond: sends at once, acknowledgements held a little over the time
 // between two messages of a player sending 30 a second, so that they ride in its next one. That stays well
 // under the server's resend time for them, which grows with the round trip it measures, holds included.
