@@ -47,8 +47,8 @@ private:
         std::uint64_t serial;
     };
     Clock::duration hold_;
-    OpenTable<Held> held_;  // by peer: address and ENet's peer id
-    std::deque<Due> dueOrder_;                     // oldest first; an entry whose holding is gone is skipped
+    OpenTable<Held> held_;     // by peer: address and ENet's peer id
+    std::deque<Due> dueOrder_; // oldest first; an entry whose holding is gone is skipped
     std::uint64_t nextSerial_ = 0;
 };
 

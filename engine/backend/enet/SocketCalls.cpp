@@ -64,7 +64,7 @@ struct ManagedSocket {
     int socket;
     Sends sends;
     HeldAcks acks;
-    std::vector<Datagram> outgoing; // in the order ENet sent them
+    std::vector<Datagram> outgoing;               // in the order ENet sent them
     std::vector<std::vector<std::uint8_t>> spare; // buffers of sent datagrams, for the next ones
     std::vector<mmsghdr> headers;
     std::vector<iovec> iov;
