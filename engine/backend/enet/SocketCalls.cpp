@@ -73,7 +73,7 @@ struct ManagedSocket {
     unsigned long sent = 0;
 };
 
-// Managed sockets by descriptor; one past the last is served as ENet serves it.
+// Managed sockets by descriptor; a descriptor past the table is served as ENet serves it.
 constexpr int kManageableSockets = 4096;
 std::array<std::atomic<ManagedSocket*>, kManageableSockets> managedSockets{};
 
