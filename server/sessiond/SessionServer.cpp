@@ -97,24 +97,37 @@ struct SessionServer::Impl {
             return deliver(out);
         }
         if (kind == Kind::Forward) {
-            const auto forward = Forward::decode(datagram);
+            const auto forward = Forward::decodeView(datagram);
             if (!forward) return drop(peer, std::string("malformed forward: ") + toString(forward.error()));
-            RoomTable::Routed routed = rooms.route(peer.id, *forward);
+            const RoomTable::Routed routed = rooms.route(peer.id, *forward);
             if (!routed.dropped.empty()) return drop(peer, routed.dropped);
-            return deliver(routed.outbox);
+            return relay(routed.relay, forward->message);
         }
         drop(peer, "not a message a peer sends");
     }
 
+    // The relayed datagram is written straight into the one packet its receivers share.
+    void relay(const RoomTable::Relay& relay, ByteView message) {
+        if (relay.to.empty()) return;
+        ENetPacket* packet = enet_packet_create(nullptr, Relayed::encodedSize(message.size()), flagsOf(relay.reliable));
+        Relayed::encodeInto(relay.sender, message, {packet->data, packet->dataLength});
+        sendTo(relay.to, packet, relay.reliable);
+    }
+
+    static enet_uint32 flagsOf(bool reliable) { return reliable ? ENET_PACKET_FLAG_RELIABLE : 0; }
+
+    void sendTo(const PeerList& to, ENetPacket* packet, bool reliable) {
+        for (PeerId id : to)
+            if (auto peer = peers.find(id); peer != peers.end())
+                enet_peer_send(peer->second.enet, reliable ? kReliableChannel : kUnreliableChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
     void deliver(const Outbox& out) {
-        for (const Outgoing& message : out.messages) {
-            const enet_uint32 flags = message.reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-            ENetPacket* packet = enet_packet_create(message.datagram.data(), message.datagram.size(), flags);
-            for (PeerId to : message.to)
-                if (auto peer = peers.find(to); peer != peers.end())
-                    enet_peer_send(peer->second.enet, message.reliable ? kReliableChannel : kUnreliableChannel, packet);
-            if (packet->referenceCount == 0) enet_packet_destroy(packet);
-        }
+        for (const Outgoing& message : out.messages)
+            sendTo(message.to,
+                   enet_packet_create(message.datagram.data(), message.datagram.size(), flagsOf(message.reliable)),
+                   message.reliable);
         for (PeerId id : out.disconnect)
             if (auto peer = peers.find(id); peer != peers.end()) enet_peer_disconnect_later(peer->second.enet, 0);
     }
