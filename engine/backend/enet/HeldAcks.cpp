@@ -48,9 +48,16 @@ void insertAcks(const Datagram& acks, Datagram& into, std::size_t at) {
                       acks.bytes.end());
 }
 
+void recycle(std::vector<std::uint8_t>& bytes, std::vector<std::vector<std::uint8_t>>* spare) {
+    if (!spare) return;
+    bytes.clear();
+    spare->push_back(std::move(bytes));
+}
+
 } // namespace
 
-void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out) {
+void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out,
+                    std::vector<std::vector<std::uint8_t>>* spare) {
     if (!headerWord(datagram.bytes)) return out.push_back(std::move(datagram));
     const std::uint64_t key = peerKey(datagram);
     const bool acksOnly = isAcksOnly(datagram.bytes);
@@ -59,8 +66,12 @@ void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagr
         const std::size_t header = acksOnly ? kShortHeader : joinableHeader(datagram.bytes);
         if (header != 0 && datagram.bytes.size() + waiting.bytes.size() - kShortHeader <= kLargestJoined) {
             // Acknowledgements gather and wait as long as the first may; anything else takes them along.
-            if (acksOnly) return insertAcks(datagram, waiting, waiting.bytes.size());
+            if (acksOnly) {
+                insertAcks(datagram, waiting, waiting.bytes.size());
+                return recycle(datagram.bytes, spare);
+            }
             insertAcks(waiting, datagram, header);
+            recycle(waiting.bytes, spare);
             held_.erase(key);
             return out.push_back(std::move(datagram));
         }

@@ -29,8 +29,10 @@ public:
     explicit HeldAcks(Clock::duration hold) : hold_(hold) {}
 
     // Appends to `out` what goes to the kernel now for `datagram`: nothing (it is kept), itself with the
-    // acknowledgements held for its peer inside, or, when they do not fit, those and then itself.
-    void send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out);
+    // acknowledgements held for its peer inside, or, when they do not fit, those and then itself. The
+    // buffer of acknowledgements that rode in another datagram goes to `spare`, when given, for reuse.
+    void send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out,
+              std::vector<std::vector<std::uint8_t>>* spare = nullptr);
     // Appends the held datagrams whose time is up, oldest first.
     void release(Clock::time_point now, std::vector<Datagram>& out);
     void releaseAll(std::vector<Datagram>& out) { release(Clock::time_point::max(), out); }

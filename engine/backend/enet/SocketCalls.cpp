@@ -113,6 +113,7 @@ void sendOutgoing(ManagedSocket& b) {
             d.bytes.clear();
             b.spare.push_back(std::move(d.bytes));
         }
+    if (b.spare.size() > kSpareBuffers) b.spare.resize(kSpareBuffers);
     b.outgoing.clear();
 }
 
@@ -161,7 +162,7 @@ int hold(ManagedSocket& b, const ENetAddress& address, const ENetBuffer* buffers
         datagram.bytes.insert(datagram.bytes.end(), data, data + buffers[i].dataLength);
     }
     const auto length = static_cast<int>(datagram.bytes.size());
-    b.acks.send(std::move(datagram), HeldAcks::Clock::now(), b.outgoing);
+    b.acks.send(std::move(datagram), HeldAcks::Clock::now(), b.outgoing, &b.spare);
     if (b.sends == Sends::AtOnce || b.outgoing.size() >= kSendBatch) sendOutgoing(b);
     return length;
 }
