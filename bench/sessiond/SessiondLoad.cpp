@@ -7,6 +7,7 @@
 //                 [--server-cpu N] [--load-cpus A-B|A,B,...]
 // With --server-cpu the server runs on that core alone; with --load-cpus each load thread runs on one of
 // those cores (round robin), so the two never share a core.
+#include "engine/backend/enet/SocketCalls.h"
 #include "engine/net/wire/GameMessages.h"
 #include "engine/net/wire/RpcCatalogue.h"
 #include "engine/net/wire/SessionMessages.h"
@@ -70,9 +71,10 @@ struct Shard {
     long sent = 0;
     long received = 0;
     int joinedCount = 0;
-    // ENet's datagram counts over the measured time: what the server sent this shard, and was sent.
+    // Datagrams over the measured time: what the server sent this shard, and what the kernel was given for
+    // it (acknowledgements that rode in another datagram are not counted apart).
     std::uint32_t datagramsIn = 0;
-    std::uint32_t datagramsOut = 0;
+    unsigned long datagramsOut = 0;
 };
 
 Bytes scoreRpc(std::int32_t stamp) {
@@ -139,6 +141,8 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
     shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+    // The players' connections hold their acknowledgements as the game's do.
+    net::datagrams::holdPlayerAcknowledgements(shard.host->socket);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = o.port;
@@ -167,7 +171,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
         if (measuring && !counting) {
             counting = true;
             shard.datagramsIn = shard.host->totalReceivedPackets;
-            shard.datagramsOut = shard.host->totalSentPackets;
+            shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket);
         }
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         for (Player& p : shard.players)
@@ -180,7 +184,8 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
-    shard.datagramsOut = shard.host->totalSentPackets - shard.datagramsOut;
+    shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket) - shard.datagramsOut;
+    net::datagrams::unmanageSocket(shard.host->socket);
     enet_host_destroy(shard.host);
 }
 

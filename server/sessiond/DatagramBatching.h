@@ -1,10 +1,8 @@
 #pragma once
-// quorzy-sessiond's own datagram calls under ENet. Linked into a program, DatagramBatching.cpp supplies
-// ENet's socket send, receive and wait (the library reaches them through the dynamic linker), so that on
-// the one socket given to batchDatagrams() datagrams are received up to 64 to a system call and sends are
-// held until flushDatagrams(), then handed to the kernel many to a call; acknowledgement-only datagrams
-// may wait longer, to ride in the next datagram to the same peer (HeldAcks.h). Any other socket is served
-// as ENet serves it, one datagram a call. Single-threaded, like the server.
+// quorzy-sessiond's one batched socket (engine/backend/enet/SocketCalls.h): what it receives comes up to 64
+// datagrams to a system call, and what ENet sends during a tick goes to the kernel at the tick's end, many
+// datagrams to a call, acknowledgement-only ones possibly later, riding in the next datagram to their peer.
+// Single-threaded, like the server.
 #include <chrono>
 
 namespace quorzy::sessiond {
@@ -12,8 +10,8 @@ namespace quorzy::sessiond {
 // From now on `socket` is batched (-1: none), its acknowledgements held up to `ackHold`. Whatever is still
 // held for the previous socket is sent first.
 void batchDatagrams(int socket, std::chrono::steady_clock::duration ackHold);
-// Sends every held datagram, in the order they were given. Call after each round of ENet work; ENet
-// waiting on the socket does it too, so nothing is held while the server sleeps.
+// Sends every held datagram whose time has come, in the order they were given. Call after each round of
+// ENet work; ENet waiting on the socket sends everything, so nothing is held while the server sleeps.
 void flushDatagrams();
 
 } // namespace quorzy::sessiond

@@ -1,53 +1,10 @@
 #pragma once
-// ENet answers every reliable command with an acknowledgement and sends the ones it owes a peer in a
-// datagram of their own, unless it has something else for that peer in the same round. On loopback a sent
-// datagram costs the server more than anything else it does, and a two-player room at game rates rarely
-// has both in one round, so here an acknowledgement-only datagram waits up to `hold` for the next datagram
-// to the same peer and rides in it (acknowledgements first, as ENet orders them). Nothing but the
-// acknowledgements waits: relayed messages go out at once. The datagrams are ENet's own, without checksums
-// or compression, as quorzy-sessiond sends them; anything this does not recognise is passed on untouched.
-#include <enet/enet.h>
-
-#include <chrono>
-#include <cstdint>
-#include <deque>
-#include <unordered_map>
-#include <vector>
+// The server's acknowledgement holding is the one its players' connections use.
+#include "engine/backend/enet/HeldAcks.h"
 
 namespace quorzy::sessiond {
 
-struct Datagram {
-    ENetAddress to;
-    std::vector<std::uint8_t> bytes;
-};
-
-class HeldAcks {
-public:
-    using Clock = std::chrono::steady_clock;
-    explicit HeldAcks(Clock::duration hold) : hold_(hold) {}
-
-    // Appends to `out` what goes to the kernel now for `datagram`: nothing (it is kept), itself with the
-    // acknowledgements held for its peer inside, or, when they do not fit, those and then itself.
-    void send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out);
-    // Appends the held datagrams whose time is up, oldest first.
-    void release(Clock::time_point now, std::vector<Datagram>& out);
-    void releaseAll(std::vector<Datagram>& out) { release(Clock::time_point::max(), out); }
-    bool empty() const { return held_.empty(); }
-
-private:
-    struct Held {
-        Datagram datagram;
-        std::uint64_t serial; // tells this holding from an earlier one for the same peer
-    };
-    struct Due {
-        Clock::time_point at;
-        std::uint64_t peer;
-        std::uint64_t serial;
-    };
-    Clock::duration hold_;
-    std::unordered_map<std::uint64_t, Held> held_; // by peer: address and ENet's peer id
-    std::deque<Due> dueOrder_;                     // oldest first; an entry whose holding is gone is skipped
-    std::uint64_t nextSerial_ = 0;
-};
+using net::datagrams::Datagram;
+using net::datagrams::HeldAcks;
 
 } // namespace quorzy::sessiond

@@ -9,27 +9,28 @@ using namespace net::wire;
 
 namespace {
 
-// Decodes the message fully, so nothing malformed reaches another peer.
-std::string malformed(GameType type, const Bytes& message) {
-    auto check = [&](auto decoded) {
-        return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error());
-    };
+auto whyMalformed(const auto& decoded) {
+    return decoded ? std::string() : std::string("malformed: ") + toString(decoded.error());
+}
+
+// Decodes the message fully, so nothing malformed reaches another peer. An RPC is decoded where its rule
+// is checked.
+std::string malformed(GameType type, ByteView message) {
     switch (type) {
-    case GameType::Spawn: return check(Spawn::decode(message));
-    case GameType::Despawn: return check(Despawn::decode(message));
-    case GameType::Pose: return check(Pose::decode(message));
-    case GameType::Property: return check(Property::decode(message));
-    case GameType::Rpc: return check(RpcFrame::decode(message));
-    case GameType::Scene: return check(Scene::decode(message));
-    case GameType::Data: return check(Data::decode(message));
+    case GameType::Spawn: return whyMalformed(Spawn::decode(message));
+    case GameType::Despawn: return whyMalformed(Despawn::decode(message));
+    case GameType::Pose: return whyMalformed(Pose::decode(message));
+    case GameType::Property: return whyMalformed(Property::decode(message));
+    case GameType::Rpc: return {};
+    case GameType::Scene: return whyMalformed(Scene::decode(message));
+    case GameType::Data: return whyMalformed(Data::decodeView(message));
     }
     return "unknown game message";
 }
 
 } // namespace
 
-RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
-    Routed routed;
+RoomTable::Routed RoomTable::route(PeerId peer, const Forward::View& forward) {
     const auto seat = seats_.find(peer);
     if (seat == seats_.end()) return {{}, "not in a room"};
     Room& room = *seat->second.room;
@@ -39,9 +40,12 @@ RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
     if (!type) return {{}, "unknown game message"};
     if (std::string bad = malformed(*type, forward.message); !bad.empty()) return {{}, bad};
 
-    std::vector<PeerId> to;
+    Relay relay{.to = {}, .sender = sender, .reliable = *type != GameType::Pose};
+    PeerList& to = relay.to;
     if (*type == GameType::Rpc) {
-        if (std::string bad = checkRpc(room, sender, forward, to); !bad.empty()) return {{}, bad};
+        const auto frame = RpcFrame::decodeView(forward.message);
+        if (!frame) return {{}, whyMalformed(frame)};
+        if (std::string bad = checkRpc(room, sender, forward.target, *frame, to); !bad.empty()) return {{}, bad};
     } else {
         if (*type != GameType::Data) {
             if (std::string bad = checkHostMessage(room, sender, *type, forward.message); !bad.empty())
@@ -55,11 +59,10 @@ RoomTable::Routed RoomTable::route(PeerId peer, const Forward& forward) {
             to = {*target};
         }
     }
-    routed.outbox.send(std::move(to), Relayed{sender, forward.message}.encode(), *type != GameType::Pose);
-    return routed;
+    return {relay, {}};
 }
 
-std::string RoomTable::checkHostMessage(Room& room, std::uint8_t sender, GameType type, const Bytes& message) {
+std::string RoomTable::checkHostMessage(Room& room, std::uint8_t sender, GameType type, ByteView message) {
     if (sender != 0) return "only the host may spawn, despawn, move or set properties and scenes";
     if (type == GameType::Spawn) {
         const Spawn spawn = *Spawn::decode(message);
@@ -71,14 +74,13 @@ std::string RoomTable::checkHostMessage(Room& room, std::uint8_t sender, GameTyp
     return {};
 }
 
-std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, const Forward& forward,
-                                std::vector<PeerId>& to) const {
-    const RpcFrame frame = *RpcFrame::decode(forward.message);
+std::string RoomTable::checkRpc(const Room& room, std::uint8_t sender, std::uint8_t target, const RpcFrame::View& frame,
+                                PeerList& to) const {
     const RpcRule* rule = findRpcRule(frame.header.component, frame.header.number);
     if (!rule) return "unknown RPC";
     const auto refuse = [&](const char* why) { return rule->name + std::string(why); };
     if (!rule->validPayload(frame.payload)) return refuse(" with a malformed payload");
-    if (forward.target != kAllPeers) return refuse(" with a target of its own");
+    if (target != kAllPeers) return refuse(" with a target of its own");
     const NetworkId id = frame.header.object;
     const auto owner = room.owners.find(id.value);
     const int ownerId = id.isSceneObject() ? 0 : owner == room.owners.end() ? -1 : owner->second;

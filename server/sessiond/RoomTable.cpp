@@ -10,10 +10,10 @@ int RoomTable::Room::occupied() const {
     return static_cast<int>(std::count_if(seats.begin(), seats.end(), [](auto& s) { return s.has_value(); }));
 }
 
-std::vector<PeerId> RoomTable::Room::everyoneBut(std::optional<PeerId> skip) const {
-    std::vector<PeerId> peers;
+PeerList RoomTable::Room::everyoneBut(std::optional<PeerId> skip) const {
+    PeerList peers;
     for (const auto& s : seats)
-        if (s && s != skip) peers.push_back(*s);
+        if (s && s != skip) peers.add(*s);
     return peers;
 }
 
@@ -87,7 +87,8 @@ Outbox RoomTable::leave(PeerId peer) {
     if (playerId == 0) {
         for (PeerId other : room.everyoneBut(std::nullopt)) seats_.erase(other);
         out.send(room.everyoneBut(std::nullopt), Ended{EndReason::HostLeft}.encode());
-        out.disconnect = room.everyoneBut(std::nullopt);
+        const PeerList others = room.everyoneBut(std::nullopt);
+        out.disconnect.assign(others.begin(), others.end());
         const std::string key = room.key; // the room's own goes with it
         std::erase(randomRooms_, key);
         rooms_.erase(key);

@@ -44,21 +44,28 @@ struct SessionServer::Impl {
     SessionConfig config;
     ENetHost* host = nullptr;
     RoomTable rooms;
-    std::unordered_map<PeerId, Peer> peers;
+    std::unordered_map<PeerId, Peer> peers; // its elements stay in place: each ENet peer points at its own
     PeerId nextPeer = 1;
+    double roundTime = 0; // when the current round of ENet events came in: their time, for the rate limits
 
     void connect(ENetPeer* enet) {
         const PeerId id = nextPeer++;
-        const double now = secondsNow();
-        peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
-        enet->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        const double now = roundTime;
+        const auto [added, _] =
+            peers.emplace(id, Peer{id, enet, now, RateLimiter(config.messageRate, config.messageBurst, now)});
+        enet->data = &added->second;
         const auto timeout = static_cast<enet_uint32>(config.peerTimeoutMs);
         enet_peer_timeout(enet, 32, timeout, timeout);
     }
 
+    // A peer ENet lets go before its connection was reported has no Peer yet.
+    static Peer* peerOf(const ENetPeer* enet) { return static_cast<Peer*>(enet->data); }
+
     void disconnect(ENetPeer* enet) {
-        const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(enet->data));
-        if (!peers.contains(id)) return;
+        const Peer* peer = peerOf(enet);
+        if (!peer) return;
+        const PeerId id = peer->id;
+        enet->data = nullptr;
         deliver(rooms.leave(id));
         peers.erase(id);
     }
@@ -70,7 +77,7 @@ struct SessionServer::Impl {
 
     void receive(Peer& peer, ByteView datagram) {
         if (datagram.size() > kMaxDatagram) return drop(peer, "oversized datagram");
-        const double now = secondsNow();
+        const double now = roundTime;
         if (!peer.limiter.allow(now)) {
             ++peer.overLimit;
             if (now - peer.lastOverLimitLog >= kDropLogInterval) {
@@ -90,24 +97,37 @@ struct SessionServer::Impl {
             return deliver(out);
         }
         if (kind == Kind::Forward) {
-            const auto forward = Forward::decode(datagram);
+            const auto forward = Forward::decodeView(datagram);
             if (!forward) return drop(peer, std::string("malformed forward: ") + toString(forward.error()));
-            RoomTable::Routed routed = rooms.route(peer.id, *forward);
+            const RoomTable::Routed routed = rooms.route(peer.id, *forward);
             if (!routed.dropped.empty()) return drop(peer, routed.dropped);
-            return deliver(routed.outbox);
+            return relay(routed.relay, forward->message);
         }
         drop(peer, "not a message a peer sends");
     }
 
+    // The relayed datagram is written straight into the one packet its receivers share.
+    void relay(const RoomTable::Relay& relay, ByteView message) {
+        if (relay.to.empty()) return;
+        ENetPacket* packet = enet_packet_create(nullptr, Relayed::encodedSize(message.size()), flagsOf(relay.reliable));
+        Relayed::encodeInto(relay.sender, message, {packet->data, packet->dataLength});
+        sendTo(relay.to, packet, relay.reliable);
+    }
+
+    static enet_uint32 flagsOf(bool reliable) { return reliable ? ENET_PACKET_FLAG_RELIABLE : 0; }
+
+    void sendTo(const PeerList& to, ENetPacket* packet, bool reliable) {
+        for (PeerId id : to)
+            if (auto peer = peers.find(id); peer != peers.end())
+                enet_peer_send(peer->second.enet, reliable ? kReliableChannel : kUnreliableChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
     void deliver(const Outbox& out) {
-        for (const Outgoing& message : out.messages) {
-            const enet_uint32 flags = message.reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-            ENetPacket* packet = enet_packet_create(message.datagram.data(), message.datagram.size(), flags);
-            for (PeerId to : message.to)
-                if (auto peer = peers.find(to); peer != peers.end())
-                    enet_peer_send(peer->second.enet, message.reliable ? kReliableChannel : kUnreliableChannel, packet);
-            if (packet->referenceCount == 0) enet_packet_destroy(packet);
-        }
+        for (const Outgoing& message : out.messages)
+            sendTo(message.to,
+                   enet_packet_create(message.datagram.data(), message.datagram.size(), flagsOf(message.reliable)),
+                   message.reliable);
         for (PeerId id : out.disconnect)
             if (auto peer = peers.find(id); peer != peers.end()) enet_peer_disconnect_later(peer->second.enet, 0);
     }
@@ -128,9 +148,7 @@ struct SessionServer::Impl {
         case ENET_EVENT_TYPE_CONNECT: connect(event.peer); break;
         case ENET_EVENT_TYPE_DISCONNECT: disconnect(event.peer); break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-            if (auto peer = peers.find(id); peer != peers.end())
-                receive(peer->second, ByteView(event.packet->data, event.packet->dataLength));
+            if (Peer* peer = peerOf(event.peer)) receive(*peer, ByteView(event.packet->data, event.packet->dataLength));
             enet_packet_destroy(event.packet);
             break;
         }
@@ -193,6 +211,7 @@ void SessionServer::run(const std::atomic<bool>& stop) {
         const double tick = std::min(longestTick, static_cast<double>(impl_->peers.size()) * kTickPerPeer);
         ENetEvent event;
         int got = enet_host_service(host, &event, busy ? 0 : 50);
+        impl_->roundTime = secondsNow();
         busy = got > 0;
         while (got > 0) {
             impl_->handle(event);

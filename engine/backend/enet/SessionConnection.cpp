@@ -1,5 +1,6 @@
 #include "engine/net/SessionConnection.h"
 
+#include "engine/backend/enet/SocketCalls.h"
 #include "engine/net/wire/Protocol.h"
 
 #include <enet/enet.h>
@@ -21,7 +22,10 @@ struct SessionConnection::Impl {
     ENetPeer* server = nullptr;
 
     void destroy() {
-        if (host) enet_host_destroy(host);
+        if (host) {
+            datagrams::unmanageSocket(host->socket);
+            enet_host_destroy(host);
+        }
         host = nullptr;
         server = nullptr;
     }
@@ -49,6 +53,7 @@ bool SessionConnection::connect(const std::string& host, std::uint16_t port, int
         return false;
     }
     impl_->host->maximumPacketSize = wire::kMaxDatagram + 64;
+    datagrams::holdPlayerAcknowledgements(impl_->host->socket);
     impl_->server = enet_host_connect(impl_->host, &address, wire::kChannelCount, 0);
     if (!impl_->server) {
         impl_->destroy();

@@ -112,17 +112,20 @@ Bytes RpcFrame::encode() const {
 }
 
 Decoded<RpcFrame> RpcFrame::decode(ByteView bytes) {
-    return decodeMessage<RpcFrame>(bytes, type(GameType::Rpc),
-                                   [](ByteReader& in, RpcFrame& m) -> std::optional<DecodeError> {
-                                       if (auto bad = readId(in, m.header.object)) return bad;
-                                       m.header.component = in.u16();
-                                       m.header.number = in.u16();
-                                       if (in.remaining() + RpcHeader::kSize > kMaxRpcFrame)
-                                           return DecodeError::TooLarge;
-                                       const ByteView payload = in.rest();
-                                       m.payload.assign(payload.begin(), payload.end());
-                                       return std::nullopt;
-                                   });
+    const auto view = decodeView(bytes);
+    if (!view) return view.error();
+    return RpcFrame{view->header, Bytes(view->payload.begin(), view->payload.end())};
+}
+
+Decoded<RpcFrame::View> RpcFrame::decodeView(ByteView bytes) {
+    return decodeMessage<View>(bytes, type(GameType::Rpc), [](ByteReader& in, View& m) -> std::optional<DecodeError> {
+        if (auto bad = readId(in, m.header.object)) return bad;
+        m.header.component = in.u16();
+        m.header.number = in.u16();
+        if (in.remaining() + RpcHeader::kSize > kMaxRpcFrame) return DecodeError::TooLarge;
+        m.payload = in.rest();
+        return std::nullopt;
+    });
 }
 
 Bytes Scene::encode() const {
@@ -143,10 +146,15 @@ Bytes Data::encode() const {
 }
 
 Decoded<Data> Data::decode(ByteView bytes) {
-    return decodeMessage<Data>(bytes, type(GameType::Data), [](ByteReader& in, Data& m) -> std::optional<DecodeError> {
+    const auto view = decodeView(bytes);
+    if (!view) return view.error();
+    return Data{Bytes(view->bytes.begin(), view->bytes.end())};
+}
+
+Decoded<Data::View> Data::decodeView(ByteView bytes) {
+    return decodeMessage<View>(bytes, type(GameType::Data), [](ByteReader& in, View& m) -> std::optional<DecodeError> {
         if (in.remaining() > kMaxReliableData) return DecodeError::TooLarge;
-        const ByteView rest = in.rest();
-        m.bytes.assign(rest.begin(), rest.end());
+        m.bytes = in.rest();
         return std::nullopt;
     });
 }

@@ -87,6 +87,12 @@ struct RpcFrame {
     std::size_t frameSize() const { return RpcHeader::kSize + payload.size(); }
     Bytes encode() const;
     static Decoded<RpcFrame> decode(ByteView bytes);
+    // The same checks, the payload left in the message.
+    struct View {
+        RpcHeader header;
+        ByteView payload;
+    };
+    static Decoded<View> decodeView(ByteView bytes);
     bool operator==(const RpcFrame&) const = default;
 };
 
@@ -103,6 +109,11 @@ struct Data {
     Bytes bytes;
     Bytes encode() const;
     static Decoded<Data> decode(ByteView bytes);
+    // The same checks, the bytes left in the message.
+    struct View {
+        ByteView bytes;
+    };
+    static Decoded<View> decodeView(ByteView bytes);
     bool operator==(const Data&) const = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/net/wire/Codec.h"
 
+#include <cstring>
+
 namespace net::wire {
 namespace {
 
@@ -18,6 +20,15 @@ std::optional<DecodeError> readName(ByteReader& in, std::string& name) {
     name = in.text(length);
     if (in.ok() && !isValidSessionName(name)) return DecodeError::BadValue;
     return std::nullopt;
+}
+
+// A Forward or a Relayed: its kind, the one byte that says where to or from, then the game message.
+constexpr std::size_t kEnvelopeSize = 2;
+
+void writeEnvelope(Kind k, std::uint8_t where, ByteView message, std::span<std::uint8_t> out) {
+    out[0] = kind(k);
+    out[1] = where;
+    if (!message.empty()) std::memcpy(out.data() + kEnvelopeSize, message.data(), message.size());
 }
 
 std::optional<DecodeError> readPlayerId(ByteReader& in, std::uint8_t& id) {
@@ -122,30 +133,35 @@ Decoded<Ended> Ended::decode(ByteView bytes) {
 }
 
 Bytes Forward::encode() const {
-    return encodeMessage(kind(Kind::Forward), [&](ByteWriter& w) {
-        w.u8(target);
-        w.raw(message);
-    });
+    Bytes out(kEnvelopeSize + message.size());
+    writeEnvelope(Kind::Forward, target, message, out);
+    return out;
 }
 
 Decoded<Forward> Forward::decode(ByteView bytes) {
-    return decodeMessage<Forward>(bytes, kind(Kind::Forward),
-                                  [](ByteReader& in, Forward& m) -> std::optional<DecodeError> {
-                                      m.target = in.u8();
-                                      if (m.target != kAllPeers && m.target >= kMaxRoomSize)
-                                          return DecodeError::BadValue;
-                                      const ByteView rest = in.rest();
-                                      if (rest.empty()) return DecodeError::Truncated;
-                                      m.message.assign(rest.begin(), rest.end());
-                                      return std::nullopt;
-                                  });
+    const auto view = decodeView(bytes);
+    if (!view) return view.error();
+    return Forward{view->target, Bytes(view->message.begin(), view->message.end())};
+}
+
+Decoded<Forward::View> Forward::decodeView(ByteView bytes) {
+    return decodeMessage<View>(bytes, kind(Kind::Forward), [](ByteReader& in, View& m) -> std::optional<DecodeError> {
+        m.target = in.u8();
+        if (m.target != kAllPeers && m.target >= kMaxRoomSize) return DecodeError::BadValue;
+        m.message = in.rest();
+        if (m.message.empty()) return DecodeError::Truncated;
+        return std::nullopt;
+    });
 }
 
 Bytes Relayed::encode() const {
-    return encodeMessage(kind(Kind::Relayed), [&](ByteWriter& w) {
-        w.u8(sender);
-        w.raw(message);
-    });
+    Bytes out(encodedSize(message.size()));
+    encodeInto(sender, message, out);
+    return out;
+}
+
+void Relayed::encodeInto(std::uint8_t sender, ByteView message, std::span<std::uint8_t> out) {
+    writeEnvelope(Kind::Relayed, sender, message, out);
 }
 
 Decoded<Relayed> Relayed::decode(ByteView bytes) {

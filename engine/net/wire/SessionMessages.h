@@ -71,6 +71,12 @@ struct Forward {
     Bytes message; // an encoded game message (GameMessages.h)
     Bytes encode() const;
     static Decoded<Forward> decode(ByteView bytes);
+    // The same checks, the message left where it is: a relay copies it once, into the datagram it sends.
+    struct View {
+        std::uint8_t target = kAllPeers;
+        ByteView message;
+    };
+    static Decoded<View> decodeView(ByteView bytes);
     bool operator==(const Forward&) const = default;
 };
 
@@ -79,6 +85,9 @@ struct Relayed {
     std::uint8_t sender = 0;
     Bytes message;
     Bytes encode() const;
+    // encode() into a buffer of encodedSize(message.size()) bytes that the caller already has.
+    static constexpr std::size_t encodedSize(std::size_t messageSize) { return 2 + messageSize; }
+    static void encodeInto(std::uint8_t sender, ByteView message, std::span<std::uint8_t> out);
     static Decoded<Relayed> decode(ByteView bytes);
     bool operator==(const Relayed&) const = default;
 };

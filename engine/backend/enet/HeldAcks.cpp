@@ -1,8 +1,8 @@
-#include "server/sessiond/HeldAcks.h"
+#include "engine/backend/enet/HeldAcks.h"
 
 #include <optional>
 
-namespace quorzy::sessiond {
+namespace net::datagrams {
 namespace {
 
 // ENet's datagram header: a 16-bit peer id in network order carrying the flags, then the sent time
@@ -36,6 +36,7 @@ std::size_t joinableHeader(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= header ? header : 0;
 }
 
+// The peer id leaves the top two bits of its 16 clear, so no key is all ones.
 std::uint64_t peerKey(const Datagram& d) {
     const std::uint16_t peer = *headerWord(d.bytes) & ~ENET_PROTOCOL_HEADER_FLAG_MASK;
     return static_cast<std::uint64_t>(d.to.host) << 32 | static_cast<std::uint64_t>(d.to.port) << 16 | peer;
@@ -47,28 +48,39 @@ void insertAcks(const Datagram& acks, Datagram& into, std::size_t at) {
                       acks.bytes.end());
 }
 
+void recycle(std::vector<std::uint8_t>& bytes, std::vector<std::vector<std::uint8_t>>* spare) {
+    if (!spare) return;
+    bytes.clear();
+    spare->push_back(std::move(bytes));
+}
+
 } // namespace
 
-void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out) {
+void HeldAcks::send(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out,
+                    std::vector<std::vector<std::uint8_t>>* spare) {
     if (!headerWord(datagram.bytes)) return out.push_back(std::move(datagram));
     const std::uint64_t key = peerKey(datagram);
     const bool acksOnly = isAcksOnly(datagram.bytes);
-    if (const auto held = held_.find(key); held != held_.end()) {
-        Datagram& waiting = held->second.datagram;
+    if (Held* held = held_.find(key)) {
+        Datagram& waiting = held->datagram;
         const std::size_t header = acksOnly ? kShortHeader : joinableHeader(datagram.bytes);
         if (header != 0 && datagram.bytes.size() + waiting.bytes.size() - kShortHeader <= kLargestJoined) {
             // Acknowledgements gather and wait as long as the first may; anything else takes them along.
-            if (acksOnly) return insertAcks(datagram, waiting, waiting.bytes.size());
+            if (acksOnly) {
+                insertAcks(datagram, waiting, waiting.bytes.size());
+                return recycle(datagram.bytes, spare);
+            }
             insertAcks(waiting, datagram, header);
-            held_.erase(held);
+            recycle(waiting.bytes, spare);
+            held_.erase(key);
             return out.push_back(std::move(datagram));
         }
         out.push_back(std::move(waiting));
-        held_.erase(held);
+        held_.erase(key);
     }
     if (!acksOnly) return out.push_back(std::move(datagram));
     const std::uint64_t serial = nextSerial_++;
-    held_.emplace(key, Held{std::move(datagram), serial});
+    held_.insert(key, Held{std::move(datagram), serial});
     dueOrder_.push_back({now + hold_, key, serial});
 }
 
@@ -77,11 +89,11 @@ void HeldAcks::release(Clock::time_point now, std::vector<Datagram>& out) {
         const Due due = dueOrder_.front();
         dueOrder_.pop_front();
         // Its acknowledgements may have ridden along already, and the peer may have new ones held since.
-        const auto held = held_.find(due.peer);
-        if (held == held_.end() || held->second.serial != due.serial) continue;
-        out.push_back(std::move(held->second.datagram));
-        held_.erase(held);
+        Held* held = held_.find(due.peer);
+        if (!held || held->serial != due.serial) continue;
+        out.push_back(std::move(held->datagram));
+        held_.erase(due.peer);
     }
 }
 
-} // namespace quorzy::sessiond
+} // namespace net::datagrams
