@@ -27,7 +27,7 @@ std::uint8_t* bytesOf(PixelFrame frame, int y) {
 // One box blur of radius r along rows, edges repeated: each row is first copied between r copies of its
 // end pixels, so the running sums need no bounds checks.
 PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-              std::vector<std::uint16_t>& paddedBuffer) {
+                         std::vector<std::uint16_t>& paddedBuffer) {
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
     paddedBuffer.resize(static_cast<std::size_t>(w + 2 * r + 1) * kChannels);
     std::uint16_t* __restrict padded = paddedBuffer.data();
@@ -56,7 +56,7 @@ PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out,
 
 // The same down the columns, a row at a time, keeping one running sum per column and channel.
 PIXEL_LOOP void blurColumns(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-                 std::vector<std::uint32_t>& sumsBuffer) {
+                            std::vector<std::uint32_t>& sumsBuffer) {
     const std::size_t n = static_cast<std::size_t>(w) * kChannels;
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
     const auto row = [&](int y) { return in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w * kChannels; };
@@ -118,7 +118,6 @@ void BloomPass::blur(int radius) {
     blurRows(glow_.data(), scratch_.data(), w_, h_, radius, padded_);
     blurColumns(scratch_.data(), glow_.data(), w_, h_, radius, sums_);
 }
-
 
 // Small row `sy` at the full width. Small pixel i is centred on full pixel 4i + 1.5, so the full pixels
 // between two centres take the fixed weights 1/8, 3/8, 5/8, 7/8 of the right one.
