@@ -142,6 +142,37 @@ TEST(SdlWindow, OpaqueLayersCoverOnlyWhatTheyHide) {
     SDL_FreeSurface(shot);
 }
 
+TEST(SdlWindow, OpaquePiecesSideBySideCoverTheWindowOnlyWithoutAGap) {
+    const struct {
+        float gap;
+        SDL_Color between; // the first column past the left piece
+    } cases[] = {{0, {0, 0, 255, 255}}, {1, {255, 255, 255, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        Window w;
+        ASSERT_TRUE(w.window);
+        RenderList earlier;
+        earlier.commands.push_back(command(Kind::Rect, "", 0, 0, 320, 200, {1, 0, 0, 1}));
+        w.window->present(earlier);
+        RenderList list;
+        list.clear = {1, 1, 1, 1};
+        list.commands.push_back(command(Kind::Sprite, "probe", 0, 0, 160, 200));
+        list.commands.push_back(command(Kind::Sprite, "probe", 160 + c.gap, 0, 160, 200));
+        w.window->present(list);
+        const fs::path file = w.dir.path / "shot.png";
+        ASSERT_TRUE(w.window->screenshot(file));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_NE(nullptr, loaded);
+        SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const SDL_Color between = pixel(shot, 160, 100);
+        EXPECT_EQ(c.between.r, between.r);
+        EXPECT_EQ(c.between.g, between.g);
+        EXPECT_EQ(c.between.b, between.b);
+        SDL_FreeSurface(shot);
+    }
+}
+
 TEST(SdlWindow, EventsBecomeInput) {
     Window w;
     ASSERT_TRUE(w.window);

@@ -9,6 +9,10 @@ namespace engine::sdl {
 
 namespace {
 
+// The passes' loops are built twice, for plain x86-64 and for AVX2 (twice as wide), and the loader picks
+// the one the CPU runs; the integer arithmetic gives the same pixels either way.
+#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+
 constexpr int kScale = 4;    // full pixels per small pixel, each way
 constexpr int kChannels = 4; // the glow keeps the pixel's four bytes, the fourth always 0
 // Glow values carry 4 fraction bits and stop at 8191 (twice full white), so eight times one still fits in
@@ -22,8 +26,8 @@ std::uint8_t* bytesOf(PixelFrame frame, int y) {
 
 // One box blur of radius r along rows, edges repeated: each row is first copied between r copies of its
 // end pixels, so the running sums need no bounds checks.
-void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-              std::vector<std::uint16_t>& paddedBuffer) {
+PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
+                         std::vector<std::uint16_t>& paddedBuffer) {
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
     paddedBuffer.resize(static_cast<std::size_t>(w + 2 * r + 1) * kChannels);
     std::uint16_t* __restrict padded = paddedBuffer.data();
@@ -51,8 +55,8 @@ void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int
 }
 
 // The same down the columns, a row at a time, keeping one running sum per column and channel.
-void blurColumns(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-                 std::vector<std::uint32_t>& sumsBuffer) {
+PIXEL_LOOP void blurColumns(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
+                            std::vector<std::uint32_t>& sumsBuffer) {
     const std::size_t n = static_cast<std::size_t>(w) * kChannels;
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
     const auto row = [&](int y) { return in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w * kChannels; };
@@ -86,24 +90,22 @@ void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
     addBack(frame);
 }
 
-// Each small pixel averages the middle 2x2 of its 4x4 block (two rows summed byte by byte, then two
-// columns); what lies above the threshold is stretched to the full range and scaled by the intensity.
-void BloomPass::brightPass(PixelFrame frame, const BloomSettings& settings) {
+// Each small pixel averages the middle 2x2 of its 4x4 block; what lies above the threshold is stretched to
+// the full range and scaled by the intensity.
+PIXEL_LOOP void BloomPass::brightPass(PixelFrame frame, const BloomSettings& settings) {
     const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
     const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
     const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
-    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * kChannels;
-    rowSum_.resize(rowBytes);
-    std::uint16_t* __restrict sum = rowSum_.data();
     for (int sy = 0; sy < h_; ++sy) {
-        const std::uint8_t* top = bytesOf(frame, sy * kScale + 1);
-        const std::uint8_t* bottom = bytesOf(frame, sy * kScale + 2);
-        for (std::size_t i = 0; i < rowBytes; ++i) sum[i] = static_cast<std::uint16_t>(top[i] + bottom[i]);
-        std::uint16_t* out = glow_.data() + static_cast<std::ptrdiff_t>(sy) * w_ * kChannels;
+        const std::uint8_t* __restrict top = bytesOf(frame, sy * kScale + 1) + kChannels;
+        const std::uint8_t* __restrict bottom = bytesOf(frame, sy * kScale + 2) + kChannels;
+        std::uint16_t* __restrict out = glow_.data() + static_cast<std::ptrdiff_t>(sy) * w_ * kChannels;
         for (int sx = 0; sx < w_; ++sx) {
-            const std::uint16_t* left = sum + static_cast<std::ptrdiff_t>(sx * kScale + 1) * kChannels;
-            for (int c = 0; c < kChannels - 1; ++c) {
-                const auto over = static_cast<std::uint32_t>(std::max(0, left[c] + left[c + kChannels] - threshold));
+            const std::uint8_t* t = top + sx * kScale * kChannels;
+            const std::uint8_t* b = bottom + sx * kScale * kChannels;
+            for (int c = 0; c < kChannels; ++c) {
+                const int sum = t[c] + b[c] + t[c + kChannels] + b[c + kChannels];
+                const auto over = static_cast<std::uint32_t>(std::max(0, sum - threshold));
                 out[sx * kChannels + c] = static_cast<std::uint16_t>(std::min(kMaxGlow, (over * gain) >> 8));
             }
             out[sx * kChannels + kChannels - 1] = 0;
@@ -119,7 +121,7 @@ void BloomPass::blur(int radius) {
 
 // Small row `sy` at the full width. Small pixel i is centred on full pixel 4i + 1.5, so the full pixels
 // between two centres take the fixed weights 1/8, 3/8, 5/8, 7/8 of the right one.
-void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) const {
+PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) const {
     out.resize(static_cast<std::size_t>(width) * kChannels);
     const std::uint16_t* row = glow_.data() + static_cast<std::ptrdiff_t>(sy) * w_ * kChannels;
     const auto fill = [&](int from, int to, int i) {
@@ -139,7 +141,7 @@ void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) const 
 }
 
 // Each full row lies between two widened small rows; the glow is their blend, added with saturation.
-void BloomPass::addBack(PixelFrame frame) {
+PIXEL_LOOP void BloomPass::addBack(PixelFrame frame) {
     int above = -1, below = -1;
     for (int y = 0; y < frame.height; ++y) {
         const float fy = (static_cast<float>(y) - 1.5f) / kScale;
@@ -173,7 +175,7 @@ void BloomPass::addBack(PixelFrame frame) {
     }
 }
 
-void MotionBlurPass::apply(PixelFrame frame, const MotionBlurSettings& settings) {
+PIXEL_LOOP void MotionBlurPass::apply(PixelFrame frame, const MotionBlurSettings& settings) {
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
     if (frame.width != w_ || frame.height != h_ || history_.empty()) {
         w_ = frame.width;

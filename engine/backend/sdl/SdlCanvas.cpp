@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -91,21 +94,47 @@ bool Canvas::visible(const DrawCommand& c) const {
     return !empty || c.kind == DrawCommand::Kind::Text;
 }
 
-std::size_t Canvas::firstVisible(const RenderList& list) {
+std::optional<std::size_t> Canvas::firstVisible(const RenderList& list) {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return std::nullopt;
     for (std::size_t i = list.commands.size(); i-- > 0;) {
         const DrawCommand& c = list.commands[i];
         const bool covers = c.kind == DrawCommand::Kind::Sprite && c.rotation == 0 && c.color.a >= 1 && c.x <= 0 &&
                             c.y <= 0 && c.x + c.w * clamp01(c.fill) >= static_cast<float>(ow) &&
                             c.y + c.h >= static_cast<float>(oh);
         if (covers && sprites_.get(c.asset, c.w, c.h).opaque) return i;
+        if (stripsCover(list, i, ow, oh)) return i;
     }
-    return 0;
+    return std::nullopt;
+}
+
+// A scrolling layer is drawn as pieces side by side. Copied unscaled, each piece paints exactly its
+// whole-pixel rect, so full-height pieces that leave no column out cover every pixel.
+bool Canvas::stripsCover(const RenderList& list, std::size_t from, int ow, int oh) {
+    std::vector<std::pair<float, float>> spans;
+    for (std::size_t i = from; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (!software_ || c.kind != DrawCommand::Kind::Sprite || c.rotation != 0 || c.color.a < 1 || c.clipW >= 0 ||
+            !visible(c))
+            break;
+        const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
+        if (!sprite.texture || !sprite.opaque) break;
+        const Placement at = placement(c, sprite.texture);
+        if (!at.snapped || at.dst.y > 0 || at.dst.y + at.dst.h < static_cast<float>(oh)) break;
+        spans.emplace_back(at.dst.x, at.dst.x + at.dst.w);
+    }
+    std::sort(spans.begin(), spans.end());
+    float covered = 0;
+    for (const auto& [left, right] : spans) {
+        if (left > covered) return false;
+        covered = std::max(covered, right);
+    }
+    return covered >= static_cast<float>(ow);
 }
 
 void Canvas::draw(const RenderList& list) {
-    const std::size_t first = firstVisible(list);
+    const std::optional<std::size_t> covering = firstVisible(list);
+    const std::size_t first = covering.value_or(0);
     const std::size_t world = std::min(list.worldCommands, list.commands.size());
     // A UI layer that hides the whole world hides its effects too.
     const bool effects = list.effects.any() && first < world;
@@ -113,7 +142,7 @@ void Canvas::draw(const RenderList& list) {
         post_->begin(list.effects);
     else
         post_->skip();
-    if (first == 0) {
+    if (!covering) {
         const SDL_Color clear = sdlColor(list.clear);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
@@ -143,13 +172,7 @@ void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t 
     }
 }
 
-void Canvas::sprite(const DrawCommand& c) {
-    const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
-    SDL_Texture* texture = sprite.texture;
-    if (!texture) return quad(c, kMissing);
-    // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
-    const bool copies = sprite.opaque && c.color.a >= 1 && c.rotation == 0;
-    SDL_SetTextureBlendMode(texture, copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+Canvas::Placement Canvas::placement(const DrawCommand& c, SDL_Texture* texture) const {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     const float u0 = clamp01(c.u0);
@@ -158,15 +181,25 @@ void Canvas::sprite(const DrawCommand& c) {
     const int sx = static_cast<int>(std::lround(static_cast<float>(tw) * u0));
     const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * (u0 + fill))) - sx;
     const SDL_Rect src{c.flipX ? tw - sx - sw : sx, 0, sw, th};
-    SDL_FRect dst{c.x, c.y, c.w * fill, c.h};
     // Rasterised at the size drawn (within a pixel): the software renderer copies it pixel for pixel
     // instead of scaling it, when the rect is snapped to whole pixels of the texture's own size.
     if (software_ && c.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 &&
         std::abs(static_cast<float>(th) - c.h) < 1)
-        dst = {std::round(c.x), std::round(c.y), static_cast<float>(sw), static_cast<float>(th)};
+        return {src, {std::round(c.x), std::round(c.y), static_cast<float>(sw), static_cast<float>(th)}, true};
+    return {src, {c.x, c.y, c.w * fill, c.h}, false};
+}
+
+void Canvas::sprite(const DrawCommand& c) {
+    const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
+    SDL_Texture* texture = sprite.texture;
+    if (!texture) return quad(c, kMissing);
+    // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
+    const bool copies = sprite.opaque && c.color.a >= 1 && c.rotation == 0;
+    SDL_SetTextureBlendMode(texture, copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const Placement at = placement(c, texture);
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
-    copy(texture, &src, dst, c.rotation, centre, c.flipX);
+    copy(texture, &at.src, at.dst, c.rotation, centre, c.flipX);
 }
 
 void Canvas::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, float rotation, SDL_FPoint centre,

@@ -7,6 +7,7 @@
 #include "engine/render/Render.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace engine::sdl {
 
@@ -20,8 +21,17 @@ public:
     void draw(const RenderList& list);
 
 private:
-    // Where drawing starts: the last command that paints every pixel opaquely, or 0 (and a clear).
-    std::size_t firstVisible(const RenderList& list);
+    // Where drawing starts: the last command that paints every pixel opaquely, alone or with the
+    // opaque pieces right after it; none: from the first, over a clear.
+    std::optional<std::size_t> firstVisible(const RenderList& list);
+    bool stripsCover(const RenderList& list, std::size_t from, int ow, int oh);
+    // The source columns of a sprite and where they land; snapped: whole pixels, copied unscaled.
+    struct Placement {
+        SDL_Rect src;
+        SDL_FRect dst;
+        bool snapped;
+    };
+    Placement placement(const DrawCommand& c, SDL_Texture* texture) const;
     bool visible(const DrawCommand& c) const;
     void drawCommands(const RenderList& list, std::size_t from, std::size_t to);
     void sprite(const DrawCommand& c);
