@@ -2,12 +2,12 @@
 // wait for the flush (or for a wait on the socket), its receives come one a call in order, and every other
 // socket is served at once.
 #include "server/sessiond/DatagramBatching.h"
+#include "tests/netlayer/LoopbackSocket.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -15,36 +15,7 @@ using quorzy::sessiond::batchDatagrams;
 using quorzy::sessiond::flushDatagrams;
 using namespace std::chrono_literals;
 
-struct Socket {
-    ENetSocket fd = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    ENetAddress address{};
-    Socket() {
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        enet_socket_bind(fd, &address);
-        enet_socket_get_address(fd, &address);
-        enet_socket_set_option(fd, ENET_SOCKOPT_NONBLOCK, 1);
-    }
-    ~Socket() { enet_socket_destroy(fd); }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-
-    int send(const Socket& to, std::string text) const {
-        const ENetBuffer buffer{.data = text.data(), .dataLength = text.size()};
-        return enet_socket_send(fd, &to.address, &buffer, 1);
-    }
-    // What arrived within `ms`, or "" (and who sent it).
-    std::string receive(enet_uint32 ms = 200, std::uint16_t* sender = nullptr) const {
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        if (enet_socket_wait(fd, &condition, ms) != 0 || !(condition & ENET_SOCKET_WAIT_RECEIVE)) return "";
-        std::vector<char> data(ENET_PROTOCOL_MAXIMUM_MTU);
-        ENetBuffer buffer{.data = data.data(), .dataLength = data.size()};
-        ENetAddress from{};
-        const int got = enet_socket_receive(fd, &from, &buffer, 1);
-        if (got <= 0) return "";
-        if (sender) *sender = from.port;
-        return std::string(data.data(), static_cast<std::size_t>(got));
-    }
-};
+using Socket = testing_support::LoopbackSocket;
 
 class DatagramBatching : public testing::Test {
 protected:
