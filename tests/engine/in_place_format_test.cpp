@@ -1,13 +1,15 @@
 // Pixels rearranged in place match SDL's own conversion byte for byte, so the sprite cache and the screen
 // hold the same bytes whichever way a raster was made ready.
 #include "engine/backend/sdl/InPlaceFormat.h"
+#include "tests/engine/SamePixels.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 namespace {
+
+using engine::testing_window::samePixels;
 
 using engine::sdl::convertInPlace;
 using engine::sdl::SdlPtr;
@@ -19,14 +21,6 @@ SdlPtr<SDL_Surface> noise(Uint32 format) {
     auto* bytes = static_cast<Uint8*>(s->pixels);
     for (int i = 0; i < s->pitch * s->h; ++i) bytes[i] = static_cast<Uint8>(random());
     return s;
-}
-
-bool samePixels(const SDL_Surface& a, const SDL_Surface& b) {
-    for (int y = 0; y < a.h; ++y)
-        if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
-                        static_cast<const Uint8*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4) != 0)
-            return false;
-    return true;
 }
 
 TEST(InPlaceFormat, MatchesSdlsConversionForEachPairItTakes) {

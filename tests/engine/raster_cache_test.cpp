@@ -1,15 +1,17 @@
 // Rasters kept on disk come back as they were made ready for the window; anything damaged or out of date
 // is a miss, never a wrong picture.
 #include "engine/backend/sdl/RasterCache.h"
+#include "tests/engine/SamePixels.h"
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 
 namespace {
+
+using engine::testing_window::samePixels;
 
 using engine::sdl::RasterCache;
 using engine::sdl::SdlPtr;
@@ -34,14 +36,6 @@ SdlPtr<SDL_Surface> pattern(Uint32 format) {
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
                 0x80402010u * static_cast<Uint32>(1 + x + 3 * y);
     return s;
-}
-
-bool samePixels(const SDL_Surface& a, const SDL_Surface& b) {
-    for (int y = 0; y < a.h; ++y)
-        if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
-                        static_cast<const Uint8*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4) != 0)
-            return false;
-    return true;
 }
 
 TEST(RasterCache, AStoredRasterLoadsBackWithItsPixelsFormatAndOpacity) {

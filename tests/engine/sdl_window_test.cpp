@@ -159,17 +159,12 @@ TEST(SdlWindow, OpaquePiecesSideBySideCoverTheWindowOnlyWithoutAGap) {
         list.commands.push_back(command(Kind::Sprite, "probe", 0, 0, 160, 200));
         list.commands.push_back(command(Kind::Sprite, "probe", 160 + c.gap, 0, 160, 200));
         w.window->present(list);
-        const fs::path file = w.dir.path / "shot.png";
-        ASSERT_TRUE(w.window->screenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_NE(nullptr, loaded);
-        SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        const SDL_Color between = pixel(shot, 160, 100);
+        const Shot shot(w);
+        ASSERT_NE(nullptr, shot.surface);
+        const SDL_Color between = pixel(shot.surface, 160, 100);
         EXPECT_EQ(c.between.r, between.r);
         EXPECT_EQ(c.between.g, between.g);
         EXPECT_EQ(c.between.b, between.b);
-        SDL_FreeSurface(shot);
     }
 }
 
