@@ -414,15 +414,8 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern)) return 1;
     const std::filesystem::path dir = pattern;
 
-    Config config;
-    config.listenPort = 0;
-    config.dataDir = dir / "data";
-    config.latestVersion = "1.0.0";
-    // Logins are not measured here; cheap hashing keeps the set-up short.
-    config.argon2Passes = 1;
-    config.argon2MemoryKiB = 64;
+    Config config = bench_backend::loadTestConfig(dir);
     config.keepAliveRequests = 1'000'000;
-    config.registrationBackoff.freeFailures = 1'000'000;
     if (options.serverThreads > 0)
         config.workerThreads = options.serverThreads;
     else if (!options.serverCores.empty()) {

@@ -4,10 +4,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 namespace bench_backend {
+
+// A backend on any free port with its data under `dir`, whose sign-ups are cheap and never slowed down:
+// logins are not what the load tests measure.
+inline quorzy::backend::Config loadTestConfig(const std::filesystem::path& dir) {
+    quorzy::backend::Config config;
+    config.listenPort = 0;
+    config.dataDir = dir / "data";
+    config.latestVersion = "1.0.0";
+    config.argon2Passes = 1;
+    config.argon2MemoryKiB = 64;
+    config.registrationBackoff.freeFailures = 1'000'000;
+    return config;
+}
 
 class ServingBackend {
 public:

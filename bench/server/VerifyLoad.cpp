@@ -94,13 +94,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir / "replay");
     for (int i = 0; i < kRepeats; ++i) cpu.push_back(replayCpuSeconds(dir / "replay", record));
 
-    Config config;
-    config.listenPort = 0;
-    config.dataDir = dir / "data";
-    config.latestVersion = "1.0.0";
-    config.argon2Passes = 1;
-    config.argon2MemoryKiB = 64;
-    config.registrationBackoff.freeFailures = 1'000'000;
+    Config config = bench_backend::loadTestConfig(dir);
     config.gameBinary = QUORZY_GAME_BINARY;
     config.verifyWorkers = kWorkers;
     config.verifyQueue = records;
