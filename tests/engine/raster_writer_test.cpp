@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -25,7 +26,8 @@ TEST(RasterWriter, EveryQueuedRasterIsWrittenBeforeTheWriterIsGone) {
         for (int i = 1; i <= kRasters; ++i) {
             SdlPtr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, i, i, 32, SDL_PIXELFORMAT_ARGB8888));
             std::memset(s->pixels, i, static_cast<std::size_t>(s->pitch * s->h));
-            writer.store(svg, "shape", i, i, RasterPixels{std::move(s), nullptr}, i % 2 == 0);
+            writer.store(svg, "shape", i, i, std::make_shared<const RasterPixels>(RasterPixels{std::move(s), nullptr}),
+                         i % 2 == 0);
         }
     }
     for (int i = 1; i <= kRasters; ++i) {

@@ -15,7 +15,8 @@ RasterWriter::~RasterWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void RasterWriter::store(std::filesystem::path svg, std::string name, int w, int h, RasterPixels pixels, bool opaque) {
+void RasterWriter::store(std::filesystem::path svg, std::string name, int w, int h,
+                         std::shared_ptr<const RasterPixels> pixels, bool opaque) {
     if (!cache_.enabled()) return;
     Job job{std::move(svg), std::move(name), w, h, std::move(pixels), opaque};
     if (!thread_.joinable()) {
@@ -33,7 +34,7 @@ void RasterWriter::store(std::filesystem::path svg, std::string name, int w, int
 }
 
 void RasterWriter::write(const Job& job) const {
-    cache_.store(job.svg, job.name, job.w, job.h, job.pixels.surface(), job.opaque);
+    cache_.store(job.svg, job.name, job.w, job.h, job.pixels->surface(), job.opaque);
 }
 
 void RasterWriter::run() {
@@ -48,7 +49,7 @@ void RasterWriter::run() {
             jobs_.pop_front();
             lock.unlock();
             write(job);
-        } // its pixels are freed outside the lock
+        } // its pixels are let go outside the lock
         lock.lock();
     }
 }

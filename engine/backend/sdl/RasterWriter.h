@@ -1,12 +1,13 @@
 #pragma once
 // Writes rasters into the disk cache on a thread of its own at the lowest priority, so a start with an
 // empty cache shows its frames without waiting for the disk. Every write queued is done before the writer
-// is destroyed; what it holds is never read again by the game, only written and freed.
+// is destroyed. The pixels it is given may still be drawn from: both only read them.
 #include "engine/backend/sdl/RasterCache.h"
 
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,14 +29,15 @@ public:
     RasterWriter(const RasterWriter&) = delete;
     RasterWriter& operator=(const RasterWriter&) = delete;
 
-    void store(std::filesystem::path svg, std::string name, int w, int h, RasterPixels pixels, bool opaque);
+    void store(std::filesystem::path svg, std::string name, int w, int h, std::shared_ptr<const RasterPixels> pixels,
+               bool opaque);
 
 private:
     struct Job {
         std::filesystem::path svg;
         std::string name;
         int w, h;
-        RasterPixels pixels;
+        std::shared_ptr<const RasterPixels> pixels;
         bool opaque;
     };
     void write(const Job& job) const;

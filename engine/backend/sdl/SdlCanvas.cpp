@@ -16,6 +16,11 @@ Uint8 byte(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); 
 
 SDL_Color sdlColor(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 
+bool untinted(Color c) {
+    const SDL_Color b = sdlColor(c);
+    return b.r == 255 && b.g == 255 && b.b == 255 && b.a == 255;
+}
+
 // A label holds at most this many code points on screen; longer text is cut with an ellipsis before
 // it is rasterised, so no texture grows past what the renderer can hold.
 constexpr std::size_t kMaxLabelCodePoints = 300;
@@ -102,7 +107,7 @@ std::optional<std::size_t> Canvas::firstVisible(const RenderList& list) {
         const bool covers = c.kind == DrawCommand::Kind::Sprite && c.rotation == 0 && c.color.a >= 1 && c.x <= 0 &&
                             c.y <= 0 && c.x + c.w * clamp01(c.fill) >= static_cast<float>(ow) &&
                             c.y + c.h >= static_cast<float>(oh);
-        if (covers && sprites_.get(c.asset, c.w, c.h).opaque) return i;
+        if (const SpriteRaster* raster = covers ? rasterFor(c) : nullptr; raster && raster->opaque) return i;
         if (stripsCover(list, i, ow, oh)) return i;
     }
     return std::nullopt;
@@ -117,9 +122,9 @@ bool Canvas::stripsCover(const RenderList& list, std::size_t from, int ow, int o
         if (!software_ || c.kind != DrawCommand::Kind::Sprite || c.rotation != 0 || c.color.a < 1 || c.clipW >= 0 ||
             !visible(c))
             break;
-        const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
-        if (!sprite.texture || !sprite.opaque) break;
-        const Placement at = placement(c, sprite.texture);
+        const SpriteRaster* raster = rasterFor(c);
+        if (!raster || !raster->opaque) break;
+        const Placement at = placement(c, *raster);
         if (!at.snapped || at.dst.y > 0 || at.dst.y + at.dst.h < static_cast<float>(oh)) break;
         spans.emplace_back(at.dst.x, at.dst.x + at.dst.w);
     }
@@ -133,6 +138,7 @@ bool Canvas::stripsCover(const RenderList& list, std::size_t from, int ow, int o
 }
 
 void Canvas::draw(const RenderList& list) {
+    window_ = software_ ? windowPixels() : std::nullopt;
     const std::optional<std::size_t> covering = firstVisible(list);
     const std::size_t first = covering.value_or(0);
     const std::size_t world = std::min(list.worldCommands, list.commands.size());
@@ -172,34 +178,70 @@ void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t 
     }
 }
 
-Canvas::Placement Canvas::placement(const DrawCommand& c, SDL_Texture* texture) const {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+// The software renderer draws sprites turned by a half turn or mirrored from rasters turned so once.
+SpriteTurn Canvas::turnOf(const DrawCommand& c) const {
+    if (!software_) return SpriteTurn::None;
+    if (c.rotation == 0) return c.flipX ? SpriteTurn::Mirror : SpriteTurn::None;
+    // A sprite cut short turns about the centre of its whole rect: left to the renderer.
+    const bool whole = c.u0 <= 0 && c.fill >= 1;
+    if (whole && std::fmod(std::abs(c.rotation), 360.0f) == 180)
+        return c.flipX ? SpriteTurn::UpsideDown : SpriteTurn::HalfTurn;
+    return SpriteTurn::None;
+}
+
+SpriteRaster* Canvas::rasterFor(const DrawCommand& c) { return sprites_.get(c.asset, c.w, c.h, turnOf(c)); }
+
+// A turned raster is already as it is shown.
+Canvas::Pose Canvas::poseOf(const DrawCommand& c) const {
+    return turnOf(c) == SpriteTurn::None ? Pose{c.rotation, c.flipX} : Pose{0, false};
+}
+
+Canvas::Placement Canvas::placement(const DrawCommand& c, const SpriteRaster& raster) const {
+    const Pose pose = poseOf(c);
+    const int tw = raster.width, th = raster.height;
     const float u0 = clamp01(c.u0);
     const float fill = std::min(clamp01(c.fill), 1 - u0);
     // Source columns u0 .. u0 + fill, as seen on screen: flipped, they are counted from the right.
     const int sx = static_cast<int>(std::lround(static_cast<float>(tw) * u0));
     const int sw = static_cast<int>(std::lround(static_cast<float>(tw) * (u0 + fill))) - sx;
-    const SDL_Rect src{c.flipX ? tw - sx - sw : sx, 0, sw, th};
+    const SDL_Rect src{pose.flipX ? tw - sx - sw : sx, 0, sw, th};
     // Rasterised at the size drawn (within a pixel): the software renderer copies it pixel for pixel
     // instead of scaling it, when the rect is snapped to whole pixels of the texture's own size.
-    if (software_ && c.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 &&
+    if (software_ && pose.rotation == 0 && std::abs(static_cast<float>(tw) - c.w) < 1 &&
         std::abs(static_cast<float>(th) - c.h) < 1)
         return {src, {std::round(c.x), std::round(c.y), static_cast<float>(sw), static_cast<float>(th)}, true};
     return {src, {c.x, c.y, c.w * fill, c.h}, false};
 }
 
 void Canvas::sprite(const DrawCommand& c) {
-    const SpriteTexture sprite = sprites_.get(c.asset, c.w, c.h);
-    SDL_Texture* texture = sprite.texture;
+    SpriteRaster* raster = rasterFor(c);
+    if (!raster) return quad(c, kMissing);
+    const Placement at = placement(c, *raster);
+    if (at.snapped && raster->runs && window_ && c.clipW < 0 && untinted(c.color)) {
+        SDL_RenderFlush(renderer_); // what the renderer has queued lies under this sprite
+        raster->runs->draw(*window_, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y), at.src.x,
+                           at.src.x + at.src.w);
+        return;
+    }
+    SDL_Texture* texture = sprites_.texture(*raster);
     if (!texture) return quad(c, kMissing);
+    const Pose pose = poseOf(c);
     // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
-    const bool copies = sprite.opaque && c.color.a >= 1 && c.rotation == 0;
+    const bool copies = raster->opaque && c.color.a >= 1 && pose.rotation == 0;
     SDL_SetTextureBlendMode(texture, copies ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const Placement at = placement(c, texture);
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
-    copy(texture, &at.src, at.dst, c.rotation, centre, c.flipX);
+    copy(texture, &at.src, at.dst, pose.rotation, centre, pose.flipX);
+}
+
+// The window's own pixels, which the software renderer draws into, when the CPU can draw there too.
+std::optional<PixelFrame> Canvas::windowPixels() const {
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    int w = 0, h = 0;
+    if (!surface || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || surface->w != w || surface->h != h ||
+        SDL_MUSTLOCK(surface) || !colourInLowBytes(surface->format->format))
+        return std::nullopt;
+    return PixelFrame{static_cast<std::uint32_t*>(surface->pixels), w, h, surface->pitch / 4};
 }
 
 void Canvas::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, float rotation, SDL_FPoint centre,

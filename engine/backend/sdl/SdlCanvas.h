@@ -31,7 +31,16 @@ private:
         SDL_FRect dst;
         bool snapped;
     };
-    Placement placement(const DrawCommand& c, SDL_Texture* texture) const;
+    Placement placement(const DrawCommand& c, const SpriteRaster& raster) const;
+    // The turn and flip left for the renderer to do.
+    struct Pose {
+        float rotation;
+        bool flipX;
+    };
+    Pose poseOf(const DrawCommand& c) const;
+    SpriteTurn turnOf(const DrawCommand& c) const;
+    SpriteRaster* rasterFor(const DrawCommand& c);
+    std::optional<PixelFrame> windowPixels() const;
     bool visible(const DrawCommand& c) const;
     void drawCommands(const RenderList& list, std::size_t from, std::size_t to);
     void sprite(const DrawCommand& c);
@@ -48,6 +57,7 @@ private:
     SpriteCache sprites_;
     TextCache text_;
     std::unique_ptr<PostProcessor> post_;
+    std::optional<PixelFrame> window_; // during a draw: where the CPU draws sprites, when it can
 };
 
 } // namespace engine::sdl

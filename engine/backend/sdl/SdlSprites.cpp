@@ -54,33 +54,69 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spriteDir
     exactSize_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SpriteTexture SpriteCache::get(const std::string& name, float w, float h) {
+SpriteRaster* SpriteCache::get(const std::string& name, float w, float h, SpriteTurn turn) {
     Sprite& sprite = sprites_[name];
-    if (sprite.missing) return {};
+    if (sprite.missing) return nullptr;
     // The software renderer blits a texture of the drawn size far faster than it scales one.
     const int bw = exactSize_ ? static_cast<int>(std::ceil(w)) : bucket(w);
     const int bh = exactSize_ ? static_cast<int>(std::ceil(h)) : bucket(h);
     for (const Raster& r : sprite.rasters)
-        if (r.bucketW == bw && r.bucketH == bh) return {r.texture.get(), r.opaque};
+        if (r.bucketW == bw && r.bucketH == bh && r.turn == turn) return r.raster.get();
     if (sprite.rasters.size() >= kMaxRastersPerSprite) sprite.rasters.erase(sprite.rasters.begin());
-    bool opaque = false;
-    SdlPtr<SDL_Texture> texture = rasterise(name, bw, bh, opaque);
-    if (!texture) {
+    std::unique_ptr<SpriteRaster> raster = rasterise(name, bw, bh, turn);
+    if (!raster) {
         log_.line("sprite '" + name + "' could not be loaded: " + SDL_GetError());
         sprite.missing = true;
-        return {};
+        return nullptr;
     }
-    sprite.rasters.push_back({bw, bh, std::move(texture), opaque});
-    return {sprite.rasters.back().texture.get(), opaque};
+    sprite.rasters.push_back({bw, bh, turn, std::move(raster)});
+    return sprite.rasters.back().raster.get();
 }
 
-SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h, bool& opaque) {
+SDL_Texture* SpriteCache::texture(SpriteRaster& raster) {
+    if (!raster.texture && raster.pixels) raster.texture = textureOf(raster.pixels->surface());
+    return raster.texture.get();
+}
+
+std::unique_ptr<SpriteRaster> SpriteCache::rasterise(const std::string& name, int w, int h, SpriteTurn turn) {
+    auto raster = std::make_unique<SpriteRaster>();
+    std::shared_ptr<const RasterPixels> pixels = load(name, w, h, raster->opaque);
+    if (!pixels) return nullptr;
+    if (turn != SpriteTurn::None) {
+        // The plain raster may still be written to the disk cache: the turned one is a copy.
+        SdlPtr<SDL_Surface> turned(SDL_DuplicateSurface(&pixels->surface()));
+        if (!turned || !turnInPlace(*turned, turn)) return nullptr;
+        pixels = std::make_shared<const RasterPixels>(RasterPixels{std::move(turned), nullptr});
+    }
+    SDL_Surface& surface = pixels->surface();
+    raster->width = surface.w;
+    raster->height = surface.h;
+    if (!exactSize_) {
+        raster->texture = textureOf(surface);
+        return raster->texture ? std::move(raster) : nullptr;
+    }
+    const Uint32 format = surface.format->format;
+    if (cpuDraws(format))
+        raster->runs.emplace(static_cast<const std::uint32_t*>(surface.pixels), surface.w, surface.h, surface.pitch / 4,
+                             !raster->opaque && SDL_ISPIXELFORMAT_ALPHA(format));
+    raster->pixels = std::move(pixels);
+    return raster;
+}
+
+std::shared_ptr<const RasterPixels> SpriteCache::load(const std::string& name, int w, int h, bool& opaque) {
     const std::filesystem::path file = dir_ / (name + ".svg");
     if (std::optional<CachedRaster> cached = rasters_.load(file, name, w, h);
         cached && readyToDraw(*cached->surface, w, h, cached->opaque)) {
         opaque = cached->opaque;
-        return textureOf(*cached->surface);
+        return std::make_shared<const RasterPixels>(RasterPixels{std::move(cached->surface), nullptr});
     }
+    std::shared_ptr<const RasterPixels> pixels = fromSvg(file, w, h, opaque);
+    if (pixels) writer_.store(file, name, w, h, pixels, opaque);
+    return pixels;
+}
+
+std::shared_ptr<const RasterPixels> SpriteCache::fromSvg(const std::filesystem::path& file, int w, int h,
+                                                         bool& opaque) {
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
     if (!source) return nullptr;
     // Fits inside w x h keeping the drawing's aspect ratio.
@@ -98,7 +134,7 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
     RasterPixels raster{std::move(surface), nullptr};
     if (exactSize_) {
         // Drawn by the CPU: in the window's own format an opaque sprite is copied row by row, and a
-        // translucent one takes the blender's fast path, instead of converting every pixel every frame.
+        // translucent one blended without converting every pixel every frame.
         const Uint32 want = drawFormat(opaque);
         if (want != SDL_PIXELFORMAT_UNKNOWN && raster.owner->format->format != want) {
             raster.view = convertInPlace(*raster.owner, want);
@@ -107,9 +143,11 @@ SdlPtr<SDL_Texture> SpriteCache::rasterise(const std::string& name, int w, int h
                     raster.owner.reset(converted);
         }
     }
-    SdlPtr<SDL_Texture> texture = textureOf(raster.surface());
-    writer_.store(file, name, w, h, std::move(raster), opaque);
-    return texture;
+    return std::make_shared<const RasterPixels>(std::move(raster));
+}
+
+bool SpriteCache::cpuDraws(Uint32 format) const {
+    return colourInLowBytes(format) && colourInLowBytes(SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_)));
 }
 
 Uint32 SpriteCache::drawFormat(bool opaque) const {

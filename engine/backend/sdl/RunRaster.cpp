@@ -1,0 +1,97 @@
+#include "engine/backend/sdl/RunRaster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP
+#endif
+
+// Shorter stretches of opaque or clear pixels are blended with their neighbours: the blender gives them
+// the same bytes, and one run costs less than several small ones.
+constexpr int kShortest = 8;
+
+std::uint32_t alphaOf(std::uint32_t pixel) { return pixel >> 24; }
+
+// Both bytes of each pair (bits 0-7 and 16-23) times a, divided by 256: the products fit their 16 bits.
+std::uint32_t scalePairs(std::uint32_t pairs, std::uint32_t a) { return ((pairs * a) >> 8) & 0x00FF00FFu; }
+
+PIXEL_LOOP void blendRun(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = src[i], a = alphaOf(s);
+        if (a == 0) continue;
+        if (a == 255) {
+            dst[i] = s;
+            continue;
+        }
+        const std::uint32_t d = dst[i], keep = 255 - a;
+        const std::uint32_t low = scalePairs(s & 0x00FF00FFu, a) + scalePairs(d & 0x00FF00FFu, keep);
+        const std::uint32_t high = scalePairs((s >> 8) & 0x00FF00FFu, a) + scalePairs((d >> 8) & 0x00FF00FFu, keep);
+        dst[i] = low | (high << 8);
+    }
+}
+
+} // namespace
+
+RunRaster::RunRaster(const std::uint32_t* pixels, int width, int height, int stride, bool alpha)
+    : pixels_(pixels), width_(width), height_(height), stride_(stride) {
+    rowStart_.reserve(static_cast<std::size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
+        if (alpha)
+            splitRow(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+        else if (width > 0)
+            runs_.push_back({0, width, false});
+    }
+    rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
+}
+
+void RunRaster::splitRow(const std::uint32_t* row) {
+    const auto add = [&](int begin, int end, bool blend) {
+        if (blend && !runs_.empty() && runs_.back().blend && runs_.back().end == begin &&
+            runs_.size() > rowStart_.back()) {
+            runs_.back().end = end;
+            return;
+        }
+        runs_.push_back({begin, end, blend});
+    };
+    for (int x = 0; x < width_;) {
+        const std::uint32_t a = alphaOf(row[x]);
+        const bool solid = a == 255, clear = a == 0;
+        int end = x + 1;
+        if (solid || clear)
+            while (end < width_ && alphaOf(row[end]) == a) ++end;
+        const bool longEnough = end - x >= kShortest || (clear && (x == 0 || end == width_));
+        if (!(clear && longEnough)) add(x, end, !(solid && longEnough));
+        x = end;
+    }
+}
+
+void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to) const {
+    from = std::max(from, 0);
+    to = std::min(to, width_);
+    // Columns of the raster that land inside the frame.
+    const int first = std::max(from, from - x), last = std::min(to, from + frame.width - x);
+    if (first >= last) return;
+    const int shift = x - from; // raster column c lands on frame column c + shift
+    for (int r = std::max(0, -y); r < height_ && y + r < frame.height; ++r) {
+        const std::uint32_t* src = pixels_ + static_cast<std::ptrdiff_t>(r) * stride_;
+        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(y + r) * frame.stride;
+        for (std::uint32_t i = rowStart_[r]; i < rowStart_[r + 1]; ++i) {
+            const int begin = std::max<int>(runs_[i].begin, first), end = std::min<int>(runs_[i].end, last);
+            if (begin >= end) continue;
+            if (runs_[i].blend)
+                blendRun(src + begin, dst + begin + shift, end - begin);
+            else
+                std::memcpy(dst + begin + shift, src + begin, static_cast<std::size_t>(end - begin) * 4);
+        }
+    }
+}
+
+} // namespace engine::sdl
