@@ -16,6 +16,7 @@ using engine::sdl::PixelFrame;
 using engine::sdl::RunRaster;
 using engine::sdl::SdlPtr;
 using engine::sdl::SpriteTurn;
+using engine::sdl::Tint;
 using engine::sdl::turnInPlace;
 
 std::uint32_t& at(SDL_Surface& s, int x, int y) {
@@ -59,10 +60,19 @@ TEST(RunRaster, DrawsWhatTheRenderersBlitDraws) {
         {2, 2, 30, 10},  // no columns
         {0, 0, -4, 50},  // columns past the raster's own
     };
-    for (const bool alpha : {true, false})
+    const struct {
+        bool alpha;
+        Tint tint;
+    } looks[] = {{true, {}},
+                 {false, {}},
+                 {true, {255, 255, 255, 204}},
+                 {true, {200, 120, 255, 255}},
+                 {true, {90, 200, 30, 217}}};
+    for (const auto& [alpha, tint] : looks)
         for (const Placement& p : cases) {
-            SCOPED_TRACE(testing::Message() << (alpha ? "translucent" : "opaque") << " at " << p.x << "," << p.y
-                                            << " columns " << p.from << ".." << p.to);
+            SCOPED_TRACE(testing::Message() << (alpha ? "translucent" : "opaque") << " tinted " << int(tint.r) << ","
+                                            << int(tint.g) << "," << int(tint.b) << "," << int(tint.a) << " at " << p.x
+                                            << "," << p.y << " columns " << p.from << ".." << p.to);
             const SdlPtr<SDL_Surface> source = sprite(alpha);
             // The frame is an inner part of a wider, taller buffer, which must stay as it was around it.
             constexpr int kW = 36, kH = 20, kStride = 44, kTop = 3, kLeft = 4;
@@ -74,11 +84,13 @@ TEST(RunRaster, DrawsWhatTheRenderersBlitDraws) {
 
             const RunRaster runs(static_cast<const std::uint32_t*>(source->pixels), source->w, source->h,
                                  source->pitch / 4, alpha);
-            runs.draw(PixelFrame{ours.data() + origin, kW, kH, kStride}, p.x, p.y, p.from, p.to);
+            runs.draw(PixelFrame{ours.data() + origin, kW, kH, kStride}, p.x, p.y, p.from, p.to, tint);
 
             SdlPtr<SDL_Surface> frame(SDL_CreateRGBSurfaceWithFormatFrom(theirs.data() + origin, kW, kH, 32,
                                                                          kStride * 4, SDL_PIXELFORMAT_RGB888));
             SDL_SetSurfaceBlendMode(source.get(), alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetSurfaceColorMod(source.get(), tint.r, tint.g, tint.b);
+            SDL_SetSurfaceAlphaMod(source.get(), tint.a);
             const int from = std::max(p.from, 0), to = std::min(p.to, source->w);
             if (from < to) {
                 SDL_Rect src{from, 0, to - from, source->h}, dst{p.x, p.y, 0, 0};

@@ -37,10 +37,30 @@ PIXEL_LOOP void blendRun(const std::uint32_t* __restrict src, std::uint32_t* __r
     }
 }
 
+std::uint32_t byteAt(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+// x / 255, exactly, for every x up to 255 * 255, without a division the loops cannot vectorise.
+std::uint32_t over255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Scaled by the tint, then laid over the frame with the alpha that leaves (times 255 / 255 at full alpha:
+// no branch is needed for it).
+PIXEL_LOOP void blendTinted(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n, Tint tint) {
+    const std::uint32_t r = tint.r, g = tint.g, b = tint.b, alpha = tint.a;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = src[i], d = dst[i];
+        const std::uint32_t a = over255(alphaOf(s) * alpha), keep = 255 - a;
+        const auto channel = [&](int shift, std::uint32_t scale) {
+            const std::uint32_t colour = over255(over255(byteAt(s, shift) * scale) * a);
+            return (colour + over255(keep * byteAt(d, shift))) << shift;
+        };
+        dst[i] = channel(0, b) | channel(8, g) | channel(16, r);
+    }
+}
+
 } // namespace
 
 RunRaster::RunRaster(const std::uint32_t* pixels, int width, int height, int stride, bool alpha)
-    : pixels_(pixels), width_(width), height_(height), stride_(stride) {
+    : pixels_(pixels), width_(width), height_(height), stride_(stride), alpha_(alpha) {
     rowStart_.reserve(static_cast<std::size_t>(height) + 1);
     for (int y = 0; y < height; ++y) {
         rowStart_.push_back(static_cast<std::uint32_t>(runs_.size()));
@@ -73,7 +93,7 @@ void RunRaster::splitRow(const std::uint32_t* row) {
     }
 }
 
-void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to) const {
+void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to, Tint tint) const {
     from = std::max(from, 0);
     to = std::min(to, width_);
     // Columns of the raster that land inside the frame.
@@ -86,7 +106,9 @@ void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to) const {
         for (std::uint32_t i = rowStart_[r]; i < rowStart_[r + 1]; ++i) {
             const int begin = std::max<int>(runs_[i].begin, first), end = std::min<int>(runs_[i].end, last);
             if (begin >= end) continue;
-            if (runs_[i].blend)
+            if (!tint.none())
+                blendTinted(src + begin, dst + begin + shift, end - begin, tint);
+            else if (runs_[i].blend)
                 blendRun(src + begin, dst + begin + shift, end - begin);
             else
                 std::memcpy(dst + begin + shift, src + begin, static_cast<std::size_t>(end - begin) * 4);

@@ -1,9 +1,10 @@
 #pragma once
 // A sprite drawn by the CPU straight into the window's pixels. Each row is split once into runs that are
 // copied (every pixel opaque) or blended; fully transparent pixels lie in no run and cost nothing, so a
-// translucent sprite costs what it shows. Blended pixels come out as the software renderer's own blender
-// makes them: each colour byte is (s * a >> 8) + (d * (255 - a) >> 8), a pixel of alpha 0 leaves the
-// frame as it is and one of alpha 255 replaces it.
+// translucent sprite costs what it shows. Pixels come out as the software renderer's own blits make them:
+// untinted, each colour byte is (s * a >> 8) + (d * (255 - a) >> 8), a pixel of alpha 0 leaves the frame
+// as it is and one of alpha 255 replaces it; tinted, the colour and alpha are first scaled by the tint,
+// then each byte is s * a / 255 + (255 - a) * d / 255.
 #include "engine/backend/sdl/PixelPasses.h"
 
 #include <SDL.h>
@@ -19,6 +20,12 @@ inline bool colourInLowBytes(Uint32 format) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// Bytes each colour channel and the alpha are scaled by, 255 leaving them as they are.
+struct Tint {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool none() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+};
+
 class RunRaster {
 public:
     // 32-bit pixels with the colour in the low three bytes, kept by the caller for as long as this lives;
@@ -27,7 +34,9 @@ public:
 
     // The raster's columns `from` .. `to` (not included), placed with column `from` of its top row at
     // (x, y) of the frame; what falls outside the frame is left out.
-    void draw(PixelFrame frame, int x, int y, int from, int to) const;
+    void draw(PixelFrame frame, int x, int y, int from, int to, Tint tint = {}) const;
+    // Whether its pixels carry an alpha: only those are drawn tinted.
+    bool translucent() const { return alpha_; }
 
 private:
     struct Run {
@@ -38,6 +47,7 @@ private:
 
     const std::uint32_t* pixels_;
     int width_, height_, stride_;
+    bool alpha_;
     std::vector<Run> runs_;
     std::vector<std::uint32_t> rowStart_; // row y's runs are runs_[rowStart_[y]] .. runs_[rowStart_[y + 1]]
 };

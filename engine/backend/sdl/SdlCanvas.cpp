@@ -16,9 +16,9 @@ Uint8 byte(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); 
 
 SDL_Color sdlColor(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 
-bool untinted(Color c) {
+Tint tintOf(Color c) {
     const SDL_Color b = sdlColor(c);
-    return b.r == 255 && b.g == 255 && b.b == 255 && b.a == 255;
+    return {b.r, b.g, b.b, b.a};
 }
 
 // A label holds at most this many code points on screen; longer text is cut with an ellipsis before
@@ -217,10 +217,11 @@ void Canvas::sprite(const DrawCommand& c) {
     SpriteRaster* raster = rasterFor(c);
     if (!raster) return quad(c, kMissing);
     const Placement at = placement(c, *raster);
-    if (at.snapped && raster->runs && window_ && c.clipW < 0 && untinted(c.color)) {
+    const Tint tint = tintOf(c.color);
+    if (at.snapped && raster->runs && window_ && c.clipW < 0 && (tint.none() || raster->runs->translucent())) {
         SDL_RenderFlush(renderer_); // what the renderer has queued lies under this sprite
         raster->runs->draw(*window_, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y), at.src.x,
-                           at.src.x + at.src.w);
+                           at.src.x + at.src.w, tint);
         return;
     }
     SDL_Texture* texture = sprites_.texture(*raster);
