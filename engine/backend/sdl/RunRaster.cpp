@@ -24,16 +24,11 @@ std::uint32_t scalePairs(std::uint32_t pairs, std::uint32_t a) { return ((pairs 
 
 PIXEL_LOOP void blendRun(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n) {
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t s = src[i], a = alphaOf(s);
-        if (a == 0) continue;
-        if (a == 255) {
-            dst[i] = s;
-            continue;
-        }
-        const std::uint32_t d = dst[i], keep = 255 - a;
+        const std::uint32_t s = src[i], d = dst[i], a = alphaOf(s), keep = 255 - a;
         const std::uint32_t low = scalePairs(s & 0x00FF00FFu, a) + scalePairs(d & 0x00FF00FFu, keep);
         const std::uint32_t high = scalePairs((s >> 8) & 0x00FF00FFu, a) + scalePairs((d >> 8) & 0x00FF00FFu, keep);
-        dst[i] = low | (high << 8);
+        // Chosen, not branched to, so the loop vectorises.
+        dst[i] = a == 0 ? d : a == 255 ? s : low | (high << 8);
     }
 }
 
