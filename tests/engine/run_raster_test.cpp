@@ -13,6 +13,7 @@
 namespace {
 
 using engine::sdl::PixelFrame;
+using engine::sdl::RowCover;
 using engine::sdl::RunRaster;
 using engine::sdl::SdlPtr;
 using engine::sdl::SpriteTurn;
@@ -104,6 +105,34 @@ TEST(RunRaster, DrawsWhatTheRenderersBlitDraws) {
                 ASSERT_EQ(theirs[i] & mask, ours[i] & mask) << "at column " << column << ", row " << row;
             }
         }
+}
+
+TEST(RunRaster, ALayerUnderOpaqueCopiesLeavesOutOnlyWhatTheyPaint) {
+    const SdlPtr<SDL_Surface> ground = sprite(false), piece = sprite(true);
+    const RunRaster under(static_cast<const std::uint32_t*>(ground->pixels), ground->w, ground->h, ground->pitch / 4,
+                          false);
+    const RunRaster over(static_cast<const std::uint32_t*>(piece->pixels), piece->w, piece->h, piece->pitch / 4, true);
+    const Placement pieces[] = {{-9, 1, 0, 41}, {12, 3, 5, 33}, {20, -4, 0, 41}, {-60, 0, 0, 41}};
+    constexpr int kW = 36, kH = 8;
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> plain(static_cast<std::size_t>(kW) * kH);
+    for (std::uint32_t& px : plain) px = random();
+    std::vector<std::uint32_t> covered = plain;
+    const PixelFrame a{plain.data(), kW, kH, kW}, b{covered.data(), kW, kH, kW};
+
+    under.draw(a, -2, 0, 0, 41);
+    RowCover cover;
+    cover.reset(kH);
+    for (const Placement& p : pieces) over.addOpaque(cover, b, p.x, p.y, p.from, p.to);
+    cover.finish();
+    under.draw(b, -2, 0, 0, 41, {}, &cover);
+    EXPECT_NE(plain, covered) << "nothing was left out";
+
+    for (const Placement& p : pieces) {
+        over.draw(a, p.x, p.y, p.from, p.to);
+        over.draw(b, p.x, p.y, p.from, p.to);
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(plain[i], covered[i]) << "at pixel " << i;
 }
 
 TEST(SpriteTurn, TurnsAsTheRenderersOwnTurnsAndFlips) {

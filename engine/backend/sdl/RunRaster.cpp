@@ -88,27 +88,41 @@ void RunRaster::splitRow(const std::uint32_t* row) {
     }
 }
 
-void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to, Tint tint) const {
+template <class Visit> void RunRaster::visible(PixelFrame frame, int x, int y, int from, int to, Visit&& run) const {
     from = std::max(from, 0);
     to = std::min(to, width_);
     // Columns of the raster that land inside the frame.
     const int first = std::max(from, from - x), last = std::min(to, from + frame.width - x);
     if (first >= last) return;
-    const int shift = x - from; // raster column c lands on frame column c + shift
-    for (int r = std::max(0, -y); r < height_ && y + r < frame.height; ++r) {
-        const std::uint32_t* src = pixels_ + static_cast<std::ptrdiff_t>(r) * stride_;
-        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(y + r) * frame.stride;
+    const int shift = x - from;
+    for (int r = std::max(0, -y); r < height_ && y + r < frame.height; ++r)
         for (std::uint32_t i = rowStart_[r]; i < rowStart_[r + 1]; ++i) {
-            const int begin = std::max<int>(runs_[i].begin, first), end = std::min<int>(runs_[i].end, last);
-            if (begin >= end) continue;
-            if (!tint.none())
-                blendTinted(src + begin, dst + begin + shift, end - begin, tint);
-            else if (runs_[i].blend)
-                blendRun(src + begin, dst + begin + shift, end - begin);
-            else
-                std::memcpy(dst + begin + shift, src + begin, static_cast<std::size_t>(end - begin) * 4);
+            const int begin = std::max(runs_[i].begin, first), end = std::min(runs_[i].end, last);
+            if (begin < end) run(y + r, r, runs_[i], begin, end, shift);
         }
-    }
+}
+
+void RunRaster::draw(PixelFrame frame, int x, int y, int from, int to, Tint tint, const RowCover* under) const {
+    visible(frame, x, y, from, to, [&](int row, int r, const Run& run, int begin, int end, int shift) {
+        const std::uint32_t* src = pixels_ + static_cast<std::ptrdiff_t>(r) * stride_;
+        std::uint32_t* dst = frame.pixels + static_cast<std::ptrdiff_t>(row) * frame.stride;
+        if (!tint.none())
+            blendTinted(src + begin, dst + begin + shift, end - begin, tint);
+        else if (run.blend)
+            blendRun(src + begin, dst + begin + shift, end - begin);
+        else if (under)
+            under->uncovered(row, begin + shift, end + shift, [&](int a, int b) {
+                std::memcpy(dst + a, src + a - shift, static_cast<std::size_t>(b - a) * 4);
+            });
+        else
+            std::memcpy(dst + begin + shift, src + begin, static_cast<std::size_t>(end - begin) * 4);
+    });
+}
+
+void RunRaster::addOpaque(RowCover& cover, PixelFrame frame, int x, int y, int from, int to) const {
+    visible(frame, x, y, from, to, [&](int row, int, const Run& run, int begin, int end, int shift) {
+        if (!run.blend) cover.add(row, begin + shift, end + shift);
+    });
 }
 
 } // namespace engine::sdl

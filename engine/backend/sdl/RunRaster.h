@@ -6,6 +6,7 @@
 // as it is and one of alpha 255 replaces it; tinted, the colour and alpha are first scaled by the tint,
 // then each byte is s * a / 255 + (255 - a) * d / 255.
 #include "engine/backend/sdl/PixelPasses.h"
+#include "engine/backend/sdl/RowCover.h"
 
 #include <SDL.h>
 
@@ -34,7 +35,10 @@ public:
 
     // The raster's columns `from` .. `to` (not included), placed with column `from` of its top row at
     // (x, y) of the frame; what falls outside the frame is left out.
-    void draw(PixelFrame frame, int x, int y, int from, int to, Tint tint = {}) const;
+    // Opaque pixels that `under` says a later copy paints over are left out.
+    void draw(PixelFrame frame, int x, int y, int from, int to, Tint tint = {}, const RowCover* under = nullptr) const;
+    // Adds to `cover` the pixels that drawing it so, untinted, copies into the frame.
+    void addOpaque(RowCover& cover, PixelFrame frame, int x, int y, int from, int to) const;
     // Whether its pixels carry an alpha: only those are drawn tinted.
     bool translucent() const { return alpha_; }
 
@@ -44,6 +48,9 @@ private:
         bool blend;
     };
     void splitRow(const std::uint32_t* row);
+    // Calls `run(frame row, raster row, run, first column, end column, shift)` for each run's part that
+    // lands in the frame; raster column c lands on frame column c + shift.
+    template <class Visit> void visible(PixelFrame frame, int x, int y, int from, int to, Visit&& run) const;
 
     const std::uint32_t* pixels_;
     int width_, height_, stride_;

@@ -153,19 +153,21 @@ void Canvas::draw(const RenderList& list) {
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
     }
-    drawCommands(list, first, world);
+    const std::size_t under = window_ ? coverUnder(list, first, world) : first;
+    drawCommands(list, first, under, &cover_);
+    drawCommands(list, under, world);
     if (effects) post_->finish(list.effects);
     drawCommands(list, std::max(first, world), list.commands.size());
 }
 
-void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t to) {
+void Canvas::drawCommands(const RenderList& list, std::size_t from, std::size_t to, const RowCover* under) {
     for (std::size_t i = from; i < to; ++i) {
         const DrawCommand& c = list.commands[i];
         if (!visible(c)) continue;
         switch (c.kind) {
         case DrawCommand::Kind::Sprite: {
             const Clip clip(renderer_, c);
-            sprite(c);
+            sprite(c, under);
             break;
         }
         case DrawCommand::Kind::Rect: {
@@ -213,19 +215,27 @@ Canvas::Placement Canvas::placement(const DrawCommand& c, const SpriteRaster& ra
     return {src, {c.x, c.y, c.w * fill, c.h}, false};
 }
 
-void Canvas::sprite(const DrawCommand& c) {
-    SpriteRaster* raster = rasterFor(c);
-    if (!raster) return quad(c, kMissing);
+std::optional<Canvas::CpuDraw> Canvas::onCpu(const DrawCommand& c) {
+    if (!window_ || c.kind != DrawCommand::Kind::Sprite || c.clipW >= 0 || !visible(c)) return std::nullopt;
+    const SpriteRaster* raster = rasterFor(c);
+    if (!raster || !raster->runs) return std::nullopt;
     const Placement at = placement(c, *raster);
     const Tint tint = tintOf(c.color);
-    if (at.snapped && raster->runs && window_ && c.clipW < 0 && (tint.none() || raster->runs->translucent())) {
+    if (!at.snapped || !(tint.none() || raster->runs->translucent())) return std::nullopt;
+    return CpuDraw{&*raster->runs, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y),
+                   at.src.x,       at.src.x + at.src.w,        tint};
+}
+
+void Canvas::sprite(const DrawCommand& c, const RowCover* under) {
+    if (const std::optional<CpuDraw> cpu = onCpu(c)) {
         SDL_RenderFlush(renderer_); // what the renderer has queued lies under this sprite
-        raster->runs->draw(*window_, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y), at.src.x,
-                           at.src.x + at.src.w, tint);
+        cpu->runs->draw(*window_, cpu->x, cpu->y, cpu->from, cpu->to, cpu->tint, under);
         return;
     }
-    SDL_Texture* texture = sprites_.texture(*raster);
+    SpriteRaster* raster = rasterFor(c);
+    SDL_Texture* texture = raster ? sprites_.texture(*raster) : nullptr;
     if (!texture) return quad(c, kMissing);
+    const Placement at = placement(c, *raster);
     const Pose pose = poseOf(c);
     // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
     const bool copies = raster->opaque && c.color.a >= 1 && pose.rotation == 0;
@@ -233,6 +243,23 @@ void Canvas::sprite(const DrawCommand& c) {
     const SDL_FPoint centre{c.w / 2, c.h / 2}; // of the whole rect, also when cut
     modulate(texture, c.color);
     copy(texture, &at.src, at.dst, pose.rotation, centre, pose.flipX);
+}
+
+// The opaque layers the CPU copies first lie under everything; what the world's later opaque copies paint
+// over is left out of them. Returns where those layers end.
+std::size_t Canvas::coverUnder(const RenderList& list, std::size_t first, std::size_t world) {
+    std::size_t under = first;
+    for (; under < world; ++under) {
+        const std::optional<CpuDraw> cpu = onCpu(list.commands[under]);
+        if (!cpu || cpu->runs->translucent() || !cpu->tint.none()) break;
+    }
+    if (under == first) return first;
+    cover_.reset(window_->height);
+    for (std::size_t i = under; i < world; ++i)
+        if (const std::optional<CpuDraw> cpu = onCpu(list.commands[i]); cpu && cpu->tint.none())
+            cpu->runs->addOpaque(cover_, *window_, cpu->x, cpu->y, cpu->from, cpu->to);
+    cover_.finish();
+    return under;
 }
 
 // The window's own pixels, which the software renderer draws into, when the CPU can draw there too.

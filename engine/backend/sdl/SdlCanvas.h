@@ -42,8 +42,16 @@ private:
     SpriteRaster* rasterFor(const DrawCommand& c);
     std::optional<PixelFrame> windowPixels() const;
     bool visible(const DrawCommand& c) const;
-    void drawCommands(const RenderList& list, std::size_t from, std::size_t to);
-    void sprite(const DrawCommand& c);
+    void drawCommands(const RenderList& list, std::size_t from, std::size_t to, const RowCover* under = nullptr);
+    void sprite(const DrawCommand& c, const RowCover* under);
+    // A sprite the CPU draws: its runs, where and which columns, and its tint.
+    struct CpuDraw {
+        const RunRaster* runs;
+        int x, y, from, to;
+        Tint tint;
+    };
+    std::optional<CpuDraw> onCpu(const DrawCommand& c);
+    std::size_t coverUnder(const RenderList& list, std::size_t first, std::size_t world);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);
     void fieldText(const DrawCommand& c);
@@ -58,6 +66,7 @@ private:
     TextCache text_;
     std::unique_ptr<PostProcessor> post_;
     std::optional<PixelFrame> window_; // during a draw: where the CPU draws sprites, when it can
+    RowCover cover_;                   // during a draw: what the world's opaque copies paint
 };
 
 } // namespace engine::sdl
