@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/PixelPasses.h"
+#include "engine/backend/sdl/PixelLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,6 @@
 namespace engine::sdl {
 
 namespace {
-
-// On x86-64 the passes' loops are built twice, plain and for AVX2 (twice as wide), and the loader picks
-// the one the CPU runs; the integer arithmetic gives the same pixels either way.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define PIXEL_LOOP
-#endif
 
 constexpr int kScale = 4;    // full pixels per small pixel, each way
 constexpr int kChannels = 4; // the glow keeps the pixel's four bytes, the fourth always 0

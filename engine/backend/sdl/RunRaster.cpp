@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/RunRaster.h"
+#include "engine/backend/sdl/PixelLoop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +7,6 @@
 namespace engine::sdl {
 
 namespace {
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define PIXEL_LOOP
-#endif
 
 // Shorter stretches of opaque or clear pixels are blended with their neighbours: the blender gives them
 // the same bytes, and one run costs less than several small ones.
