@@ -102,8 +102,16 @@ public:
     static Vec2 worldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSize, const Screen& screen);
 
 private:
+    // A world sprite in view, placed on the screen.
+    struct InView {
+        const SpriteRenderer* sprite;
+        Vec2 centre;
+        float w, h, rotation;
+        bool mirrored; // its world scale is negative along x
+    };
     RenderBackend& backend_;
     RenderList list_;
+    std::vector<InView> inView_; // kept between frames
 };
 
 } // namespace engine

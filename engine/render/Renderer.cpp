@@ -70,23 +70,24 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
         const Vec3 c = camera->object().position();
         const float size = camera->orthographicSize > 0 ? camera->orthographicSize : 1;
         const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * size);
-        // Sprites sort by order, then by creation; stable_sort keeps the creation order within an order.
-        std::vector<SpriteRenderer*> sprites = world.findComponents<SpriteRenderer>();
-        std::stable_sort(sprites.begin(), sprites.end(),
-                         [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortOrder < b->sortOrder; });
-        const float halfW = static_cast<float>(screen.width) / 2, halfH = static_cast<float>(screen.height) / 2;
-        for (SpriteRenderer* s : sprites) {
+        // What lies wholly outside the view is culled first, so only the sprites in view are sorted.
+        inView_.clear();
+        for (const SpriteRenderer* s : world.findComponents<SpriteRenderer>()) {
             const Object::WorldPose pose = s->object().worldPose();
-            const Vec3 p = pose.position;
-            const Vec3 scale = pose.scale;
-            const float w = s->size.x * std::abs(scale.x) * pixelsPerUnit;
-            const float h = s->size.y * std::abs(scale.y) * pixelsPerUnit;
-            const Vec2 centre = worldToScreen({p.x, p.y}, {c.x, c.y}, size, screen);
-            // Cull what lies wholly outside the view; a rotated sprite fits in its diagonal.
+            const float w = s->size.x * std::abs(pose.scale.x) * pixelsPerUnit;
+            const float h = s->size.y * std::abs(pose.scale.y) * pixelsPerUnit;
+            const Vec2 centre = worldToScreen({pose.position.x, pose.position.y}, {c.x, c.y}, size, screen);
+            // A rotated sprite fits in its diagonal.
             const float reach = (w + h) / 2;
-            if (centre.x + reach < 0 || centre.x - reach > 2 * halfW || centre.y + reach < 0 ||
-                centre.y - reach > 2 * halfH)
+            if (centre.x + reach < 0 || centre.x - reach > static_cast<float>(screen.width) || centre.y + reach < 0 ||
+                centre.y - reach > static_cast<float>(screen.height))
                 continue;
+            inView_.push_back({s, centre, w, h, pose.rotation, pose.scale.x < 0});
+        }
+        // Sprites sort by order, then by creation; stable_sort keeps the creation order within an order.
+        std::stable_sort(inView_.begin(), inView_.end(),
+                         [](const InView& a, const InView& b) { return a.sprite->sortOrder < b.sprite->sortOrder; });
+        for (const auto& [s, centre, w, h, rotation, mirrored] : inView_) {
             DrawCommand cmd;
             cmd.kind = DrawCommand::Kind::Sprite;
             cmd.asset = s->sprite;
@@ -94,9 +95,9 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
             cmd.y = centre.y - h / 2;
             cmd.w = w;
             cmd.h = h;
-            cmd.rotation = pose.rotation;
+            cmd.rotation = rotation;
             cmd.color = s->color;
-            cmd.flipX = s->flipX != (scale.x < 0);
+            cmd.flipX = s->flipX != mirrored;
             appendScrolled(list_, std::move(cmd), s->uvOffsetX);
         }
     }
