@@ -106,6 +106,9 @@ private:
     void noteChanges();
     bool unchangedAround(const Entry& e) const;
     bool keptBySkippedQuery(const Pair& p) const;
+    // The bounds a query reads the grid over: a dynamic solid's reach further, for the solids near it.
+    static b2AABB reachOf(const Querier& q);
+    void markBuckets(const CellRange& r);
     void buildGrid();
     void scan(const Querier& q, const CellRange& r);
     int firstMeeting(const Entry& e, const CellRange& r) const;
@@ -119,7 +122,14 @@ private:
     std::vector<Entry> entries_;
     std::vector<ShapeStore> shapes_; // beside entries_, index for index
     std::vector<std::size_t> large_;
-    std::vector<std::uint32_t> bucketStart_;
+    std::vector<Querier> queriers_; // this step's queries, in the order they run
+    // The grid fills only the buckets this step's queries read: most entries (bullets in flight) sit in
+    // none of them and cost a look at a bit each.
+    std::vector<std::uint64_t> bucketRead_;    // a bit per bucket
+    std::vector<std::uint32_t> slotOf_;        // a read bucket's place in bucketStart_
+    std::vector<std::uint32_t> readBuckets_;   // those read, to clear their bits and slots
+    std::vector<std::uint32_t> inReadBucket_;  // entries with a cell in one, by index
+    std::vector<std::uint32_t> bucketStart_;   // by slot
     std::vector<std::uint32_t> bucketItems_;
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;
