@@ -137,6 +137,7 @@ void ShapeStore::build(const FixtureShape& shape) {
         circle.m_radius = std::max(shape.size.x, b2_linearSlop);
         local.lowerBound = local.upperBound = centre;
     }
+    skin = this->shape().m_radius;
 }
 
 void ShapeStore::bounds(b2AABB& out, const b2Transform& xf, float degrees) const {
@@ -146,7 +147,6 @@ void ShapeStore::bounds(b2AABB& out, const b2Transform& xf, float degrees) const
     }
     // Unturned: Box2D's bounds are the local ones moved by the position, rounded alike (adding the same
     // number keeps the order of the vertices' coordinates), and grown by the skin or the radius.
-    const float skin = shape().m_radius;
     out.lowerBound.Set(local.lowerBound.x + xf.p.x - skin, local.lowerBound.y + xf.p.y - skin);
     out.upperBound.Set(local.upperBound.x + xf.p.x + skin, local.upperBound.y + xf.p.y + skin);
 }

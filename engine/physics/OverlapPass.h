@@ -27,11 +27,13 @@ namespace engine {
 
 // A Box2D shape built from a FixtureShape; the two kinds share the storage a fixture would copy from.
 struct ShapeStore {
+    // What placing an unturned shape reads comes first, so a step's placing reads one cache line of it.
+    ShapeKind kind = ShapeKind::None;
+    float skin = 0; // the shape's radius: a circle's, or the skin Box2D keeps around polygons
+    b2AABB local;   // of the polygon's vertices, or the circle's centre
     b2PolygonShape box;
     b2CircleShape circle;
-    ShapeKind kind = ShapeKind::None;
     FixtureShape from;
-    b2AABB local; // of the polygon's vertices, or the circle's centre
     const b2Shape& shape() const;
     void build(const FixtureShape& shape);
     // The shape's bounding box at `xf`, as Box2D computes it; `degrees` is xf's angle.
