@@ -17,6 +17,8 @@ constexpr int kMostCells = 16;
 // Below this many entries, and with no dynamic body's solid asking which solids are near it, a query tests
 // the bounds of every entry instead of going through a grid.
 constexpr std::size_t kFewestForGrid = 32;
+// From this many entries on, the grid fills only the buckets the step's queries read.
+constexpr std::size_t kFewestForSparseGrid = 256;
 // Past this many changed bounds in a step (bullets in flight, say) testing each resting trigger against them
 // costs more than the queries it would spare: every trigger queries.
 constexpr std::size_t kMostChangesToSkipBy = 64;
@@ -299,24 +301,28 @@ void OverlapPass::markBuckets(const CellRange& r) {
             const std::uint64_t bit = std::uint64_t{1} << (b % 64);
             if (word & bit) continue;
             word |= bit;
-            slotOf_[b] = static_cast<std::uint32_t>(readBuckets_.size());
-            readBuckets_.push_back(b);
+            slotOf_[b] = slots_++;
         }
 }
 
 // A spatial hash rebuilt each step by counting sort, of the buckets this step's queries read: each holds
-// the entries with a cell in it, by index, once per such cell. No allocation once sized.
+// the entries with a cell in it, by index, once per such cell. With few entries every bucket is filled,
+// as finding those read would cost more than it spares. No allocation once sized.
 void OverlapPass::buildGrid() {
-    for (const std::uint32_t b : readBuckets_) bucketRead_[b / 64] = 0;
-    readBuckets_.clear();
     large_.clear();
     const std::uint32_t buckets = bucketMask_ + 1;
-    if (slotOf_.size() != buckets) {
-        slotOf_.assign(buckets, 0);
-        bucketRead_.assign((buckets + 63) / 64, 0);
+    slotOf_.resize(buckets);
+    bucketRead_.resize((buckets + 63) / 64);
+    slots_ = 0;
+    if (gridded_ && entries_.size() < kFewestForSparseGrid) {
+        std::fill(bucketRead_.begin(), bucketRead_.end(), ~std::uint64_t{0});
+        for (std::uint32_t b = 0; b < buckets; ++b) slotOf_[b] = b;
+        slots_ = buckets;
+    } else {
+        std::fill(bucketRead_.begin(), bucketRead_.end(), 0);
+        if (gridded_)
+            for (const Querier& q : queriers_) markBuckets(cellsOf(reachOf(q)));
     }
-    if (gridded_)
-        for (const Querier& q : queriers_) markBuckets(cellsOf(reachOf(q)));
     const auto read = [&](std::uint32_t b) { return (bucketRead_[b / 64] >> (b % 64) & 1) != 0; };
     // Calls `visit` with the slot of each of the entry's cells whose bucket is read.
     const auto eachReadCell = [&](const Entry& e, auto&& visit) {
@@ -325,7 +331,7 @@ void OverlapPass::buildGrid() {
             for (int x = r.x0; x <= r.x1; ++x)
                 if (const std::uint32_t b = bucketOf(x, y, bucketMask_); read(b)) visit(slotOf_[b]);
     };
-    bucketStart_.assign(readBuckets_.size() + 1, 0);
+    bucketStart_.assign(slots_ + 1, 0);
     inReadBucket_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
@@ -334,7 +340,7 @@ void OverlapPass::buildGrid() {
             large_.push_back(i);
             continue;
         }
-        if (readBuckets_.empty()) continue;
+        if (slots_ == 0) continue;
         bool in = false;
         eachReadCell(e, [&](std::uint32_t slot) {
             ++bucketStart_[slot + 1];
@@ -342,7 +348,7 @@ void OverlapPass::buildGrid() {
         });
         if (in) inReadBucket_.push_back(static_cast<std::uint32_t>(i));
     }
-    for (std::size_t slot = 0; slot < readBuckets_.size(); ++slot) bucketStart_[slot + 1] += bucketStart_[slot];
+    for (std::uint32_t slot = 0; slot < slots_; ++slot) bucketStart_[slot + 1] += bucketStart_[slot];
     bucketItems_.resize(bucketStart_.back());
     cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (const std::uint32_t i : inReadBucket_)

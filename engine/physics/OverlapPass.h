@@ -125,13 +125,13 @@ private:
     std::vector<ShapeStore> shapes_; // beside entries_, index for index
     std::vector<std::size_t> large_;
     std::vector<Querier> queriers_; // this step's queries, in the order they run
-    // The grid fills only the buckets this step's queries read: most entries (bullets in flight) sit in
-    // none of them and cost a look at a bit each.
-    std::vector<std::uint64_t> bucketRead_;    // a bit per bucket
-    std::vector<std::uint32_t> slotOf_;        // a read bucket's place in bucketStart_
-    std::vector<std::uint32_t> readBuckets_;   // those read, to clear their bits and slots
-    std::vector<std::uint32_t> inReadBucket_;  // entries with a cell in one, by index
-    std::vector<std::uint32_t> bucketStart_;   // by slot
+    // Among many entries the grid fills only the buckets this step's queries read: most entries (bullets
+    // in flight) sit in none of them and cost a look at a bit each.
+    std::vector<std::uint64_t> bucketRead_;   // a bit per bucket
+    std::vector<std::uint32_t> slotOf_;       // a read bucket's place in bucketStart_
+    std::uint32_t slots_ = 0;                 // buckets read
+    std::vector<std::uint32_t> inReadBucket_; // entries with a cell in one, by index
+    std::vector<std::uint32_t> bucketStart_;  // by slot
     std::vector<std::uint32_t> bucketItems_;
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;
