@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +35,17 @@ int cellOf(float v) {
 
 CellRange cellsOf(const b2AABB& box) {
     return {cellOf(box.lowerBound.x), cellOf(box.lowerBound.y), cellOf(box.upperBound.x), cellOf(box.upperBound.y)};
+}
+
+constexpr CellRange kEveryCell{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+
+// The smallest range holding both.
+CellRange spanOf(const CellRange& a, const CellRange& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool meet(const CellRange& a, const CellRange& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 std::uint32_t bucketOf(int x, int y, std::uint32_t mask) {
@@ -303,6 +315,7 @@ void OverlapPass::markBuckets(const CellRange& r) {
             word |= bit;
             slotOf_[b] = slots_++;
         }
+    readSpan_ = slots_ == 0 ? r : spanOf(readSpan_, r);
 }
 
 // A spatial hash rebuilt each step by counting sort, of the buckets this step's queries read: each holds
@@ -318,6 +331,7 @@ void OverlapPass::buildGrid() {
         std::fill(bucketRead_.begin(), bucketRead_.end(), ~std::uint64_t{0});
         for (std::uint32_t b = 0; b < buckets; ++b) slotOf_[b] = b;
         slots_ = buckets;
+        readSpan_ = kEveryCell;
     } else {
         std::fill(bucketRead_.begin(), bucketRead_.end(), 0);
         if (gridded_)
@@ -340,7 +354,9 @@ void OverlapPass::buildGrid() {
             large_.push_back(i);
             continue;
         }
-        if (slots_ == 0) continue;
+        // An entry wholly outside the read cells is in no read bucket but through a collision of the
+        // hash, where no query would find it touching: it is left out without hashing its cells.
+        if (slots_ == 0 || !meet(e.cells, readSpan_)) continue;
         bool in = false;
         eachReadCell(e, [&](std::uint32_t slot) {
             ++bucketStart_[slot + 1];

@@ -130,6 +130,7 @@ private:
     std::vector<std::uint64_t> bucketRead_;   // a bit per bucket
     std::vector<std::uint32_t> slotOf_;       // a read bucket's place in bucketStart_
     std::uint32_t slots_ = 0;                 // buckets read
+    CellRange readSpan_{};                    // holds every read cell
     std::vector<std::uint32_t> inReadBucket_; // entries with a cell in one, by index
     std::vector<std::uint32_t> bucketStart_;  // by slot
     std::vector<std::uint32_t> bucketItems_;
