@@ -15,6 +15,20 @@ class World;
 
 class Object {
 public:
+    // Local transform, relative to the parent. It comes first, with the parent and the flags below, so the
+    // per-frame passes over thousands of objects (bullets) read one cache line of each.
+    Vec3 localPosition;
+    float localRotation = 0; // degrees about z
+    Vec3 localScale{1, 1, 1};
+
+private:
+    Object* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool persistent_ = false;
+    bool destroyPending_ = false;
+
+public:
     Object(World& world, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -32,11 +46,6 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
-
-    // Local transform, relative to the parent.
-    Vec3 localPosition;
-    float localRotation = 0; // degrees about z
-    Vec3 localScale{1, 1, 1};
 
     // World transform, derived from the parent chain.
     Vec3 position() const;
@@ -90,13 +99,8 @@ private:
 
     World& world_;
     std::size_t slot_ = 0; // in World::objects_
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool persistent_ = false;
-    bool destroyPending_ = false;
 };
 
 } // namespace engine

@@ -6,10 +6,16 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
 World::~World() = default;
+
+std::size_t World::nextTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 namespace {
 // Compaction waits for at least this many removed components, so a frame that removes a few pays little.
@@ -74,8 +80,8 @@ void World::registerComponent(Component& component) {
     steppers_.push_back(&component);
     auto [it, added] = cachesOf_.try_emplace(&typeid(component));
     if (added)
-        for (auto& [type, cache] : typeCache_)
-            if (cache.matches(&component)) it->second.push_back(&cache);
+        for (const auto& cache : typeCache_)
+            if (cache && cache->matches(&component)) it->second.push_back(cache.get());
     for (TypeCache* cache : it->second) cache->items.push_back(&component);
 }
 
@@ -203,7 +209,8 @@ void World::compact() {
     std::erase_if(components_, gone);
     std::erase_if(updaters_, gone);
     std::erase_if(steppers_, gone);
-    for (auto& [type, cache] : typeCache_) std::erase_if(cache.items, gone);
+    for (const auto& cache : typeCache_)
+        if (cache) std::erase_if(cache->items, gone);
     std::erase_if(wakeQueue_, gone);
     std::erase_if(startQueue_, gone);
     std::erase_if(delayed_, [](const DelayedDestroy& d) { return d.object->destroyPending_; });

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +84,10 @@ public:
         return nullptr;
     }
     template <class T> std::vector<T*> findComponents() const {
+        const std::vector<Component*>& all = ofType<T>();
         std::vector<T*> found;
-        for (Component* c : ofType<T>())
+        found.reserve(all.size());
+        for (Component* c : all)
             if (live(*c)) found.push_back(static_cast<T*>(c));
         return found;
     }
@@ -129,15 +130,24 @@ private:
     // Components of one type in creation order. A type's list is built on its first lookup and then kept
     // up to date as components come and go, so per-frame lookups (sprites, UI) walk only their own kind.
     template <class T> const std::vector<Component*>& ofType() const {
-        auto [it, added] = typeCache_.try_emplace(std::type_index(typeid(T)));
-        TypeCache& cache = it->second;
-        if (added) {
-            cache.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeCache_.size()) typeCache_.resize(slot + 1);
+        std::unique_ptr<TypeCache>& cache = typeCache_[slot];
+        if (!cache) {
+            cache = std::make_unique<TypeCache>();
+            cache->matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
             for (Component* c : components_)
-                if (cache.matches(c)) cache.items.push_back(c);
+                if (cache->matches(c)) cache->items.push_back(c);
             cachesOf_.clear();
         }
-        return cache.items;
+        return cache->items;
+    }
+    // A small number for each type looked up, handed out on its first lookup in the process, so a lookup
+    // finds its list by index instead of hashing the type's name.
+    static std::size_t nextTypeSlot();
+    template <class T> static std::size_t typeSlot() {
+        static const std::size_t slot = nextTypeSlot();
+        return slot;
     }
     void registerComponent(Component& component);
     template <class Hook> void runHooks(std::vector<Component*>& list, bool Component::*has, Hook&& call);
@@ -145,7 +155,7 @@ private:
         bool (*matches)(const Component*) = nullptr;
         std::vector<Component*> items;
     };
-    mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+    mutable std::vector<std::unique_ptr<TypeCache>> typeCache_; // by typeSlot, null until looked up
     // For each concrete component type met, the caches it belongs to; forgotten when a cache is added.
     // Keyed by the type's info object, which hashes without reading its name.
     mutable std::unordered_map<const std::type_info*, std::vector<TypeCache*>> cachesOf_;

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +18,8 @@ constexpr int kMostCells = 16;
 // Below this many entries, and with no dynamic body's solid asking which solids are near it, a query tests
 // the bounds of every entry instead of going through a grid.
 constexpr std::size_t kFewestForGrid = 32;
+// From this many entries on, the grid fills only the buckets the step's queries read.
+constexpr std::size_t kFewestForSparseGrid = 256;
 // Past this many changed bounds in a step (bullets in flight, say) testing each resting trigger against them
 // costs more than the queries it would spare: every trigger queries.
 constexpr std::size_t kMostChangesToSkipBy = 64;
@@ -32,6 +35,17 @@ int cellOf(float v) {
 
 CellRange cellsOf(const b2AABB& box) {
     return {cellOf(box.lowerBound.x), cellOf(box.lowerBound.y), cellOf(box.upperBound.x), cellOf(box.upperBound.y)};
+}
+
+constexpr CellRange kEveryCell{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+
+// The smallest range holding both.
+CellRange spanOf(const CellRange& a, const CellRange& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool meet(const CellRange& a, const CellRange& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
 std::uint32_t bucketOf(int x, int y, std::uint32_t mask) {
@@ -137,6 +151,7 @@ void ShapeStore::build(const FixtureShape& shape) {
         circle.m_radius = std::max(shape.size.x, b2_linearSlop);
         local.lowerBound = local.upperBound = centre;
     }
+    skin = this->shape().m_radius;
 }
 
 void ShapeStore::bounds(b2AABB& out, const b2Transform& xf, float degrees) const {
@@ -146,7 +161,6 @@ void ShapeStore::bounds(b2AABB& out, const b2Transform& xf, float degrees) const
     }
     // Unturned: Box2D's bounds are the local ones moved by the position, rounded alike (adding the same
     // number keeps the order of the vertices' coordinates), and grown by the skin or the radius.
-    const float skin = shape().m_radius;
     out.lowerBound.Set(local.lowerBound.x + xf.p.x - skin, local.lowerBound.y + xf.p.y - skin);
     out.upperBound.Set(local.upperBound.x + xf.p.x + skin, local.upperBound.y + xf.p.y + skin);
 }
@@ -230,18 +244,13 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures, std::ui
     hierarchyChanges_ = hierarchyChanges;
     bucketMask_ = 63;
     while (bucketMask_ + 1 < entries_.size() * 2) bucketMask_ = bucketMask_ * 2 + 1;
-    large_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].live && entries_[i].large) large_.push_back(i);
-    gridded_ = entries_.size() >= kFewestForGrid ||
-               std::any_of(fixtures.begin(), fixtures.end(),
-                           [](const BodyFixture& f) { return f.dynamic && !f.fixture->IsSensor(); });
-    if (gridded_) buildGrid();
+    // Every query is known before the grid is built, so the grid holds just what they will read.
+    queriers_.clear();
     for (const BodyFixture& f : fixtures) {
         const b2Transform& xf = f.fixture->GetBody()->GetTransform();
-        Querier q{f.collider, f.fixture->GetShape(), &xf, {}, f.fixture->IsSensor(), f.dynamic, npos};
+        Querier& q = queriers_.emplace_back(
+            Querier{f.collider, f.fixture->GetShape(), &xf, {}, f.fixture->IsSensor(), f.dynamic, npos});
         q.shape->ComputeAABB(&q.box, xf, 0);
-        query(q);
     }
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
@@ -250,8 +259,13 @@ void OverlapPass::findContacts(const std::vector<BodyFixture>& fixtures, std::ui
             entries_[i].skippedStep = step_;
             continue;
         }
-        query({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
+        queriers_.push_back({e.collider, &shapes_[i].shape(), &e.xf, e.box, true, false, i});
     }
+    gridded_ = entries_.size() >= kFewestForGrid ||
+               std::any_of(fixtures.begin(), fixtures.end(),
+                           [](const BodyFixture& f) { return f.dynamic && !f.fixture->IsSensor(); });
+    buildGrid();
+    for (const Querier& q : queriers_) query(q);
     endStalePairs();
     left_.clear();
     for (Collider* c : wasNear_)
@@ -287,34 +301,79 @@ bool OverlapPass::keptBySkippedQuery(const Pair& p) const {
     return s.inOverlap && entries_[s.overlapIndex].skippedStep == step_;
 }
 
-// A spatial hash rebuilt each step by counting sort: two passes over the entries, no allocation once sized.
+b2AABB OverlapPass::reachOf(const Querier& q) { return q.dynamic && !q.sensor ? grown(q.box, kNearMargin) : q.box; }
+
+// Notes the buckets a query over `r` will read; a range wider than the grid reads every entry instead.
+void OverlapPass::markBuckets(const CellRange& r) {
+    if (r.count() > static_cast<int>(bucketMask_) + 1) return;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const std::uint32_t b = bucketOf(x, y, bucketMask_);
+            std::uint64_t& word = bucketRead_[b / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+            if (word & bit) continue;
+            word |= bit;
+            slotOf_[b] = slots_++;
+        }
+    readSpan_ = slots_ == 0 ? r : spanOf(readSpan_, r);
+}
+
+// A spatial hash rebuilt each step by counting sort, of the buckets this step's queries read: each holds
+// the entries with a cell in it, by index, once per such cell. With few entries every bucket is filled,
+// as finding those read would cost more than it spares. No allocation once sized.
 void OverlapPass::buildGrid() {
+    large_.clear();
     const std::uint32_t buckets = bucketMask_ + 1;
-    bucketStart_.assign(buckets + 1, 0);
-    auto eachCell = [&](const Entry& e, auto&& visit) {
+    slotOf_.resize(buckets);
+    bucketRead_.resize((buckets + 63) / 64);
+    slots_ = 0;
+    if (gridded_ && entries_.size() < kFewestForSparseGrid) {
+        std::fill(bucketRead_.begin(), bucketRead_.end(), ~std::uint64_t{0});
+        for (std::uint32_t b = 0; b < buckets; ++b) slotOf_[b] = b;
+        slots_ = buckets;
+        readSpan_ = kEveryCell;
+    } else {
+        std::fill(bucketRead_.begin(), bucketRead_.end(), 0);
+        if (gridded_)
+            for (const Querier& q : queriers_) markBuckets(cellsOf(reachOf(q)));
+    }
+    const auto read = [&](std::uint32_t b) { return (bucketRead_[b / 64] >> (b % 64) & 1) != 0; };
+    // Calls `visit` with the slot of each of the entry's cells whose bucket is read.
+    const auto eachReadCell = [&](const Entry& e, auto&& visit) {
         const CellRange& r = e.cells;
         for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x) visit(bucketOf(x, y, bucketMask_));
+            for (int x = r.x0; x <= r.x1; ++x)
+                if (const std::uint32_t b = bucketOf(x, y, bucketMask_); read(b)) visit(slotOf_[b]);
     };
+    bucketStart_.assign(slots_ + 1, 0);
+    inReadBucket_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.live || e.large) continue;
-        eachCell(e, [&](std::uint32_t b) { ++bucketStart_[b + 1]; });
+        if (!e.live) continue;
+        if (e.large) {
+            large_.push_back(i);
+            continue;
+        }
+        // An entry wholly outside the read cells is in no read bucket but through a collision of the
+        // hash, where no query would find it touching: it is left out without hashing its cells.
+        if (slots_ == 0 || !meet(e.cells, readSpan_)) continue;
+        bool in = false;
+        eachReadCell(e, [&](std::uint32_t slot) {
+            ++bucketStart_[slot + 1];
+            in = true;
+        });
+        if (in) inReadBucket_.push_back(static_cast<std::uint32_t>(i));
     }
-    for (std::uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    bucketItems_.resize(bucketStart_[buckets]);
+    for (std::uint32_t slot = 0; slot < slots_; ++slot) bucketStart_[slot + 1] += bucketStart_[slot];
+    bucketItems_.resize(bucketStart_.back());
     cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.live || e.large) continue;
-        eachCell(e, [&](std::uint32_t b) { bucketItems_[cursor_[b]++] = static_cast<std::uint32_t>(i); });
-    }
+    for (const std::uint32_t i : inReadBucket_)
+        eachReadCell(entries_[i], [&](std::uint32_t slot) { bucketItems_[cursor_[slot]++] = i; });
 }
 
 void OverlapPass::query(const Querier& q) {
     ++queryStamp_;
-    const b2AABB reach = q.dynamic && !q.sensor ? grown(q.box, kNearMargin) : q.box;
-    const CellRange r = cellsOf(reach);
+    const CellRange r = cellsOf(reachOf(q));
     if (!gridded_) {
         scan(q, r);
     } else if (r.count() > static_cast<int>(bucketMask_) + 1) {
@@ -324,8 +383,9 @@ void OverlapPass::query(const Querier& q) {
     } else {
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x) {
-                const std::uint32_t b = bucketOf(x, y, bucketMask_);
-                for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) consider(q, bucketItems_[k]);
+                const std::uint32_t slot = slotOf_[bucketOf(x, y, bucketMask_)];
+                for (std::uint32_t k = bucketStart_[slot]; k < bucketStart_[slot + 1]; ++k)
+                    consider(q, bucketItems_[k]);
             }
     }
     for (std::size_t i : large_) consider(q, i);

@@ -27,11 +27,13 @@ namespace engine {
 
 // A Box2D shape built from a FixtureShape; the two kinds share the storage a fixture would copy from.
 struct ShapeStore {
+    // What placing an unturned shape reads comes first, so a step's placing reads one cache line of it.
+    ShapeKind kind = ShapeKind::None;
+    float skin = 0; // the shape's radius: a circle's, or the skin Box2D keeps around polygons
+    b2AABB local;   // of the polygon's vertices, or the circle's centre
     b2PolygonShape box;
     b2CircleShape circle;
-    ShapeKind kind = ShapeKind::None;
     FixtureShape from;
-    b2AABB local; // of the polygon's vertices, or the circle's centre
     const b2Shape& shape() const;
     void build(const FixtureShape& shape);
     // The shape's bounding box at `xf`, as Box2D computes it; `degrees` is xf's angle.
@@ -106,6 +108,9 @@ private:
     void noteChanges();
     bool unchangedAround(const Entry& e) const;
     bool keptBySkippedQuery(const Pair& p) const;
+    // The bounds a query reads the grid over: a dynamic solid's reach further, for the solids near it.
+    static b2AABB reachOf(const Querier& q);
+    void markBuckets(const CellRange& r);
     void buildGrid();
     void scan(const Querier& q, const CellRange& r);
     int firstMeeting(const Entry& e, const CellRange& r) const;
@@ -119,7 +124,15 @@ private:
     std::vector<Entry> entries_;
     std::vector<ShapeStore> shapes_; // beside entries_, index for index
     std::vector<std::size_t> large_;
-    std::vector<std::uint32_t> bucketStart_;
+    std::vector<Querier> queriers_; // this step's queries, in the order they run
+    // Among many entries the grid fills only the buckets this step's queries read: most entries (bullets
+    // in flight) sit in none of them and cost a look at a bit each.
+    std::vector<std::uint64_t> bucketRead_;   // a bit per bucket
+    std::vector<std::uint32_t> slotOf_;       // a read bucket's place in bucketStart_
+    std::uint32_t slots_ = 0;                 // buckets read
+    CellRange readSpan_{};                    // holds every read cell
+    std::vector<std::uint32_t> inReadBucket_; // entries with a cell in one, by index
+    std::vector<std::uint32_t> bucketStart_;  // by slot
     std::vector<std::uint32_t> bucketItems_;
     std::vector<std::uint32_t> cursor_;
     std::uint32_t bucketMask_ = 0;

@@ -87,28 +87,30 @@ struct ShapeInputs {
 struct Collider::State {
     static void* operator new(std::size_t bytes) { return blocks::take(bytes); }
     static void operator delete(void* block, std::size_t bytes) noexcept { blocks::give(block, bytes); }
+    // What every step reads comes first, so thousands of bullets are synchronised through as few cache
+    // lines as they can be.
+    ShapeKind kind = ShapeKind::None;
+    bool resolved = false; // decided which body it rides
+    // The shape of the last step and what it came from; a shape on an ancestor's body is worked out anew.
+    bool shapeKnown = false;
+    // Without an owner: in the overlap pass, and, for a solid near a dynamic body, a static stand-in body
+    // placed at the object's pose each step so the body is blocked by it.
+    bool inOverlap = false;
+    Object* parentSeen = nullptr; // the object's parent when resolved; a change means re-resolving
+    RigidBody* owner = nullptr;   // the body it rides, or null when code moves it (the overlap pass tests it)
+    std::size_t overlapIndex = 0;
+    ShapeInputs shapeFrom;
+    FixtureShape shape;
     Physics::Impl* physics = nullptr; // set while registered
     std::size_t index = 0;            // in Physics::Impl::colliders
     // Unique per registration, never reused, so contact pairs outlive neither side's memory.
     std::uint64_t id = 0;
-    ShapeKind kind = ShapeKind::None;
-    bool resolved = false;        // decided which body it rides
-    Object* parentSeen = nullptr; // the object's parent when resolved; a change means re-resolving
-    RigidBody* owner = nullptr;   // the body it rides, or null when code moves it (the overlap pass tests it)
-    // Without an owner: in the overlap pass, and, for a solid near a dynamic body, a static stand-in body
-    // placed at the object's pose each step so the body is blocked by it.
-    bool inOverlap = false;
-    std::size_t overlapIndex = 0;
     int overlapPairs = 0;         // pairs the overlap pass holds as touching, either side
     b2Body* rider = nullptr;      // the stand-in
     Pose riderPose;               // object pose the stand-in was last placed at
     b2Fixture* fixture = nullptr; // on the owner's body or the stand-in
     FixtureShape built;           // what the fixture was built from
     bool leaving = false;         // being removed: its pairs end silently
-    // The shape of the last step and what it came from; a shape on an ancestor's body is worked out anew.
-    bool shapeKnown = false;
-    ShapeInputs shapeFrom;
-    FixtureShape shape;
 };
 
 // A fixture of a Box2D body, as the overlap pass queries with it.

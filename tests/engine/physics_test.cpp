@@ -391,6 +391,54 @@ TEST_F(PhysicsTest, ColliderOrderAndPlacementAllMakeOneBody) {
     }
 }
 
+// Hundreds of bullets in flight, far from everything but a few probes: each probe still meets just what it
+// covers, and a body still lands on a solid among them.
+TEST_F(PhysicsTest, AmongHundredsOfBulletsEachPairIsFound) {
+    constexpr int kBullets = 300;
+    const auto bulletAt = [](int i) { return Vec3{2.0f * static_cast<float>(i), 40, 0}; };
+    for (int i = 0; i < kBullets; ++i) {
+        Object& b = make("b" + std::to_string(i), bulletAt(i));
+        b.addComponent<CircleCollider>().radius = 0.1f;
+    }
+    struct Probe {
+        const char* name;
+        int over; // the bullet it is moved onto
+        float width;
+    };
+    const Probe probes[] = {{"first", 0, 1}, {"middle", 150, 1}, {"wide", 298, 3}}; // the wide one covers 298, 299
+    float apart = -50;
+    for (const Probe& p : probes) {
+        Object& o = make(p.name, {apart -= 10, 0, 0});
+        give(o, bareTrigger);
+        o.getComponent<BoxCollider>()->size = {p.width, 1};
+    }
+    Object& floor = make("floor", {0, -20, 0});
+    give(floor, bareSolid);
+    floor.getComponent<BoxCollider>()->size = {4, 1};
+    Object& ball = make("ball", {0, -17, 0});
+    give(ball, dynamicBody, true);
+    frames(2);
+    for (const Probe& p : probes) {
+        const Vec3 at = bulletAt(p.over);
+        engine.world().find(p.name)->localPosition = {at.x + (p.width - 1) / 2, at.y, 0};
+    }
+    frames(60);
+
+    std::vector<Hit> expected;
+    const auto pair = [&](std::string a, std::string b, bool trigger) {
+        expected.push_back({a, b, trigger});
+        expected.push_back({b, a, trigger});
+    };
+    pair("first", "b0", true);
+    pair("middle", "b150", true);
+    pair("wide", "b298", true);
+    pair("wide", "b299", true);
+    pair("ball", "floor", false);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedLog(), expected);
+    EXPECT_GT(ball.position().y, floor.position().y); // resting on it, not fallen through
+}
+
 TEST_F(PhysicsTest, GravityScaleSetsTheFallRate) {
     for (float scale : {1.0f, 0.5f, 0.0f, -1.0f}) {
         SCOPED_TRACE(scale);
