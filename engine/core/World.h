@@ -84,12 +84,16 @@ public:
         return nullptr;
     }
     template <class T> std::vector<T*> findComponents() const {
-        const std::vector<Component*>& all = ofType<T>();
         std::vector<T*> found;
-        found.reserve(all.size());
-        for (Component* c : all)
-            if (live(*c)) found.push_back(static_cast<T*>(c));
+        found.reserve(ofType<T>().size());
+        forEachComponent<T>([&](T& c) { found.push_back(&c); });
         return found;
+    }
+    // Calls `visit(T&)` for each live component of type T, without building a list; `visit` must not add
+    // or remove components.
+    template <class T, class Visit> void forEachComponent(Visit&& visit) const {
+        for (Component* c : ofType<T>())
+            if (live(*c)) visit(*static_cast<T*>(c));
     }
 
     ObjectList objects() const { return ObjectList(objects_); }

@@ -72,18 +72,18 @@ const RenderList& Renderer::build(World& world, const Screen& screen) {
         const float pixelsPerUnit = static_cast<float>(screen.height) / (2 * size);
         // What lies wholly outside the view is culled first, so only the sprites in view are sorted.
         inView_.clear();
-        for (const SpriteRenderer* s : world.findComponents<SpriteRenderer>()) {
-            const Object::WorldPose pose = s->object().worldPose();
-            const float w = s->size.x * std::abs(pose.scale.x) * pixelsPerUnit;
-            const float h = s->size.y * std::abs(pose.scale.y) * pixelsPerUnit;
+        world.forEachComponent<SpriteRenderer>([&](const SpriteRenderer& s) {
+            const Object::WorldPose pose = s.object().worldPose();
+            const float w = s.size.x * std::abs(pose.scale.x) * pixelsPerUnit;
+            const float h = s.size.y * std::abs(pose.scale.y) * pixelsPerUnit;
             const Vec2 centre = worldToScreen({pose.position.x, pose.position.y}, {c.x, c.y}, size, screen);
             // A rotated sprite fits in its diagonal.
             const float reach = (w + h) / 2;
             if (centre.x + reach < 0 || centre.x - reach > static_cast<float>(screen.width) || centre.y + reach < 0 ||
                 centre.y - reach > static_cast<float>(screen.height))
-                continue;
-            inView_.push_back({s, centre, w, h, pose.rotation, pose.scale.x < 0});
-        }
+                return;
+            inView_.push_back({&s, centre, w, h, pose.rotation, pose.scale.x < 0});
+        });
         // Sprites sort by order, then by creation; stable_sort keeps the creation order within an order.
         std::stable_sort(inView_.begin(), inView_.end(),
                          [](const InView& a, const InView& b) { return a.sprite->sortOrder < b.sprite->sortOrder; });
