@@ -30,9 +30,9 @@ private:
     int w_ = 0, h_ = 0;
     // Four fixed-point values a small pixel (the glow of each byte), already times the intensity.
     std::vector<std::uint16_t> glow_, scratch_;
-    // Working rows, kept between frames: a padded row and the running sums of the blur, the two small rows
-    // at the full width that the current full row lies between.
-    std::vector<std::uint16_t> padded_, upper_, lower_;
+    // Working rows, kept between frames: the summed row pair of the bright pass, a padded row and the
+    // running sums of the blur, the two small rows at the full width that the current full rows lie between.
+    std::vector<std::uint16_t> columns_, padded_, upper_, lower_;
     std::vector<std::uint32_t> sums_;
 };
 
