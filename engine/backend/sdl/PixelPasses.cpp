@@ -115,6 +115,7 @@ PIXEL_LOOP void addGlow(const std::uint16_t* upper, const std::uint16_t* lower, 
             std::memcpy(rows.bytes[r] + at, &bytes, count);
         }
     };
+    if (rows.count == 0) return;
     std::size_t i = addGlowFast(upper, lower, rows, n);
     for (; i + kChunk <= n; i += kChunk) addChunk(i, kChunk);
     if (i < n) addChunk(i, n - i);
@@ -158,48 +159,67 @@ PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out,
     }
 }
 
-// The same down the columns, a row at a time, keeping one running sum per column and channel.
-PIXEL_LOOP void blurColumns(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-                            std::vector<std::uint32_t>& sumsBuffer) {
+// The same down the columns, a row at a time, keeping one running sum per column and channel: the sums
+// start from the rows up to r below the first, and each output row then needs the row r + 1 below it.
+PIXEL_LOOP void startColumnSums(const std::uint16_t* in, int w, int h, int r, std::vector<std::uint32_t>& sumsBuffer) {
     const std::size_t n = static_cast<std::size_t>(w) * kChannels;
-    const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
-    const auto row = [&](int y) { return in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w * kChannels; };
     sumsBuffer.assign(n, 0);
     std::uint32_t* __restrict sums = sumsBuffer.data();
     for (int y = -r; y <= r; ++y) {
-        const std::uint16_t* src = row(y);
+        const std::uint16_t* src = in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w * kChannels;
         for (std::size_t i = 0; i < n; ++i) sums[i] += src[i];
     }
-    for (int y = 0; y < h; ++y) {
-        std::uint16_t* __restrict dst = out + static_cast<std::ptrdiff_t>(y) * w * kChannels;
-        const std::uint16_t* enter = row(y + r + 1);
-        const std::uint16_t* leave = row(y - r);
-        for (std::size_t i = 0; i < n; ++i) {
-            dst[i] = static_cast<std::uint16_t>((sums[i] * scale) >> 16);
-            sums[i] = sums[i] + enter[i] - leave[i];
-        }
+}
+
+PIXEL_LOOP void blurColumnRow(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r, int y,
+                              std::vector<std::uint32_t>& sumsBuffer) {
+    const std::size_t n = static_cast<std::size_t>(w) * kChannels;
+    const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
+    const auto row = [&](int at) { return in + static_cast<std::ptrdiff_t>(std::clamp(at, 0, h - 1)) * w * kChannels; };
+    std::uint32_t* __restrict sums = sumsBuffer.data();
+    std::uint16_t* __restrict dst = out + static_cast<std::ptrdiff_t>(y) * w * kChannels;
+    const std::uint16_t* enter = row(y + r + 1);
+    const std::uint16_t* leave = row(y - r);
+    for (std::size_t i = 0; i < n; ++i) {
+        dst[i] = static_cast<std::uint16_t>((sums[i] * scale) >> 16);
+        sums[i] = sums[i] + enter[i] - leave[i];
     }
 }
 
 } // namespace
 
+// The passes go down the frame together, a small row at a time, so that each full row is still in the cache
+// when the glow comes back to it: the bright pass reads a small row's block before any of its rows gets
+// its glow, which needs the blurred small rows below it.
 void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
     if (frame.width < kScale || frame.height < kScale || settings.threshold >= 1 || settings.intensity <= 0) return;
     w_ = frame.width / kScale;
     h_ = frame.height / kScale;
-    glow_.resize(static_cast<std::size_t>(w_) * h_ * kChannels);
-    scratch_.resize(glow_.size());
-    brightPass(frame, settings);
-    blur(std::max(1, static_cast<int>(std::lround(settings.radius * static_cast<float>(h_)))));
-    addBack(frame);
+    const std::size_t rowValues = static_cast<std::size_t>(w_) * kChannels;
+    bright_.resize(rowValues);
+    scratch_.resize(rowValues * h_);
+    glow_.resize(rowValues * h_);
+    const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
+    const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
+    const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
+    const int radius = std::max(1, static_cast<int>(std::lround(settings.radius * static_cast<float>(h_))));
+    nextRow_ = 0;
+    above_ = below_ = -1;
+    int blurred = 0;
+    for (int sy = 0; sy < h_; ++sy) {
+        brightRow(frame, sy, threshold, gain);
+        // One box blur each way: the linear upsampling rounds off its edges.
+        blurRows(bright_.data(), scratch_.data() + rowValues * sy, w_, 1, radius, padded_);
+        if (sy == std::min(radius, h_ - 1)) startColumnSums(scratch_.data(), w_, h_, radius, sums_);
+        for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred)
+            blurColumnRow(scratch_.data(), glow_.data(), w_, h_, radius, blurred, sums_);
+        addBack(frame, blurred);
+    }
 }
 
 // Each small pixel averages the middle 2x2 of its 4x4 block; what lies above the threshold is stretched to
 // the full range and scaled by the intensity.
-PIXEL_LOOP void BloomPass::brightPass(PixelFrame frame, const BloomSettings& settings) {
-    const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
-    const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
-    const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
+PIXEL_LOOP void BloomPass::brightRow(PixelFrame frame, int sy, int threshold, std::uint32_t gain) {
     const U16x8 thresholds = U16x8{} + static_cast<std::uint16_t>(threshold);
     const U32x8 maxGlow = U32x8{} + kMaxGlow;
     const U16x8 colourOnly = {0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0};
@@ -214,35 +234,32 @@ PIXEL_LOOP void BloomPass::brightPass(PixelFrame frame, const BloomSettings& set
         load(right, columns + (sx * kScale + 2) * kChannels);
         return left + right;
     };
-    for (int sy = 0; sy < h_; ++sy) {
-        const std::uint8_t* __restrict top = bytesOf(frame, sy * kScale + 1);
-        const std::uint8_t* __restrict bottom = bytesOf(frame, sy * kScale + 2);
-        for (std::size_t i = 0; i < blockRowBytes; i += sizeof(U8x16)) {
-            U8x16 t, b;
-            load(t, top + i);
-            load(b, bottom + i);
-            store(columns + i, __builtin_convertvector(t, U16x16) + __builtin_convertvector(b, U16x16));
-        }
-        std::uint16_t* __restrict out = glow_.data() + static_cast<std::ptrdiff_t>(sy) * w_ * kChannels;
-        // Two small pixels at a time, or the last one alone.
-        const auto glowOf = [&](int sx, int count) __attribute__((always_inline)) {
-            const auto sum = reinterpret_cast<U16x8>(U64x2{middleOf(sx), count == 2 ? middleOf(sx + 1) : 0});
-            const U16x8 over = sum - (sum < thresholds ? sum : thresholds);
-            U32x8 glow = (__builtin_convertvector(over, U32x8) * gain) >> 8;
-            glow = glow < maxGlow ? glow : maxGlow;
-            const U16x8 values = __builtin_convertvector(glow, U16x8) & colourOnly;
-            std::memcpy(out + sx * kChannels, &values, static_cast<std::size_t>(count) * kChannels * 2);
-        };
-        int sx = 0;
-        for (; sx + 2 <= w_; sx += 2) glowOf(sx, 2);
-        if (sx < w_) glowOf(sx, 1);
+    const std::uint8_t* __restrict top = bytesOf(frame, sy * kScale + 1);
+    const std::uint8_t* __restrict bottom = bytesOf(frame, sy * kScale + 2);
+    // The next block's rows are fetched meanwhile: the bright pass reads its middle two, and the glow comes
+    // back to all four soon after.
+    const int nextBlock = std::min(sy + 1, h_ - 1) * kScale;
+    for (std::size_t i = 0; i < blockRowBytes; i += sizeof(U8x16)) {
+        if (i % 64 == 0)
+            for (int row = 0; row < kScale; ++row) __builtin_prefetch(bytesOf(frame, nextBlock + row) + i);
+        U8x16 t, b;
+        load(t, top + i);
+        load(b, bottom + i);
+        store(columns + i, __builtin_convertvector(t, U16x16) + __builtin_convertvector(b, U16x16));
     }
-}
-
-// One box blur each way: the linear upsampling rounds off its edges.
-void BloomPass::blur(int radius) {
-    blurRows(glow_.data(), scratch_.data(), w_, h_, radius, padded_);
-    blurColumns(scratch_.data(), glow_.data(), w_, h_, radius, sums_);
+    std::uint16_t* __restrict out = bright_.data();
+    // Two small pixels at a time, or the last one alone.
+    const auto glowOf = [&](int sx, int count) __attribute__((always_inline)) {
+        const auto sum = reinterpret_cast<U16x8>(U64x2{middleOf(sx), count == 2 ? middleOf(sx + 1) : 0});
+        const U16x8 over = sum - (sum < thresholds ? sum : thresholds);
+        U32x8 glow = (__builtin_convertvector(over, U32x8) * gain) >> 8;
+        glow = glow < maxGlow ? glow : maxGlow;
+        const U16x8 values = __builtin_convertvector(glow, U16x8) & colourOnly;
+        std::memcpy(out + sx * kChannels, &values, static_cast<std::size_t>(count) * kChannels * 2);
+    };
+    int sx = 0;
+    for (; sx + 2 <= w_; sx += 2) glowOf(sx, 2);
+    if (sx < w_) glowOf(sx, 1);
 }
 
 // Small row `sy` at the full width. Small pixel i is centred on full pixel 4i + 1.5, so the full pixels
@@ -274,33 +291,34 @@ PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int wi
 }
 
 // Each full row lies between two widened small rows; the glow is their blend, added with saturation.
-void BloomPass::addBack(PixelFrame frame) {
+// The full rows from the next one on whose lower small row is among the first `readyRows` blurred ones.
+void BloomPass::addBack(PixelFrame frame, int readyRows) {
     const std::size_t n = static_cast<std::size_t>(frame.width) * kChannels;
     GlowRows rows;
-    int above = -1, below = -1;
-    for (int y = 0; y < frame.height; ++y) {
-        const float fy = (static_cast<float>(y) - 1.5f) / kScale;
+    for (; nextRow_ < frame.height; ++nextRow_) {
+        const float fy = (static_cast<float>(nextRow_) - 1.5f) / kScale;
         const int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, h_ - 1);
         const int y1 = std::min(y0 + 1, h_ - 1);
+        if (y1 >= readyRows) break;
         const auto wy = static_cast<std::uint16_t>(std::clamp(std::lround((fy - static_cast<float>(y0)) * 8), 0L, 8L));
-        if (rows.count == GlowRows::kMax || (rows.count > 0 && (y0 != above || y1 != below))) {
+        if (rows.count == GlowRows::kMax || (rows.count > 0 && (y0 != above_ || y1 != below_))) {
             addGlow(upper_.data(), lower_.data(), rows, n);
             rows.count = 0;
         }
-        if (y0 != above) {
-            if (y0 == below) {
+        if (y0 != above_) {
+            if (y0 == below_) {
                 std::swap(upper_, lower_);
             } else {
                 widen(y0, upper_, frame.width);
             }
-            above = y0;
-            below = -1;
+            above_ = y0;
+            below_ = -1;
         }
-        if (y1 != below) {
+        if (y1 != below_) {
             widen(y1, lower_, frame.width);
-            below = y1;
+            below_ = y1;
         }
-        rows.bytes[rows.count] = bytesOf(frame, y);
+        rows.bytes[rows.count] = bytesOf(frame, nextRow_);
         rows.weights[rows.count] = wy;
         ++rows.count;
     }
