@@ -138,24 +138,30 @@ PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out,
         }
         std::copy_n(row + (w - 1) * kChannels, kChannels, padded + (w + 2 * r) * kChannels);
         std::copy_n(row, static_cast<std::size_t>(w) * kChannels, padded + r * kChannels);
-        // A pixel's four sums are one vector.
-        const auto pixelAt = [&](int x, U32x4& value) {
-            U16x4 narrow;
-            load(narrow, padded + x * kChannels);
-            value = __builtin_convertvector(narrow, U32x4);
+        // The row runs as two halves side by side, a pixel of each in one vector of eight sums: the first
+        // half takes the middle pixel of an odd row.
+        const int half = (w + 1) / 2;
+        const auto pairAt = [&](int x, U32x8& value) {
+            std::uint64_t first, second;
+            load(first, padded + x * kChannels);
+            load(second, padded + (x + half) * kChannels);
+            value = __builtin_convertvector(reinterpret_cast<U16x8>(U64x2{first, second}), U32x8);
         };
-        U32x4 sum = {}, enter, leave;
+        U32x8 sum = {}, enter, leave;
         for (int x = 0; x <= 2 * r; ++x) {
-            pixelAt(x, enter);
+            pairAt(x, enter);
             sum += enter;
         }
-        for (int x = 0; x < w; ++x) {
-            const U16x4 average = __builtin_convertvector((sum * scale) >> 16, U16x4);
-            store(dst + x * kChannels, average);
-            pixelAt(x + 2 * r + 1, enter);
-            pixelAt(x, leave);
+        const auto averages = [&] { return reinterpret_cast<U64x2>(__builtin_convertvector((sum * scale) >> 16, U16x8)); };
+        for (int x = 0; x < w - half; ++x) {
+            const U64x2 average = averages();
+            store(dst + x * kChannels, average[0]);
+            store(dst + (x + half) * kChannels, average[1]);
+            pairAt(x + 2 * r + 1, enter);
+            pairAt(x, leave);
             sum += enter - leave;
         }
+        if (half > w - half) store(dst + (half - 1) * kChannels, averages()[0]);
     }
 }
 
