@@ -165,28 +165,35 @@ PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out,
     }
 }
 
+// Small rows held in a ring of slots, the last `slots` of them: a row index past either end stands for the
+// end row.
+struct RowRing {
+    std::uint16_t* data;
+    int slots, height;
+    std::size_t rowValues;
+    std::uint16_t* row(int y) const {
+        return data + static_cast<std::size_t>(std::clamp(y, 0, height - 1) % slots) * rowValues;
+    }
+};
+
 // The same down the columns, a row at a time, keeping one running sum per column and channel: the sums
 // start from the rows up to r below the first, and each output row then needs the row r + 1 below it.
-PIXEL_LOOP void startColumnSums(const std::uint16_t* in, int w, int h, int r, std::vector<std::uint32_t>& sumsBuffer) {
-    const std::size_t n = static_cast<std::size_t>(w) * kChannels;
-    sumsBuffer.assign(n, 0);
+PIXEL_LOOP void startColumnSums(const RowRing& in, int r, std::vector<std::uint32_t>& sumsBuffer) {
+    sumsBuffer.assign(in.rowValues, 0);
     std::uint32_t* __restrict sums = sumsBuffer.data();
     for (int y = -r; y <= r; ++y) {
-        const std::uint16_t* src = in + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w * kChannels;
-        for (std::size_t i = 0; i < n; ++i) sums[i] += src[i];
+        const std::uint16_t* src = in.row(y);
+        for (std::size_t i = 0; i < in.rowValues; ++i) sums[i] += src[i];
     }
 }
 
-PIXEL_LOOP void blurColumnRow(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r, int y,
+PIXEL_LOOP void blurColumnRow(const RowRing& in, std::uint16_t* __restrict dst, int r, int y,
                               std::vector<std::uint32_t>& sumsBuffer) {
-    const std::size_t n = static_cast<std::size_t>(w) * kChannels;
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
-    const auto row = [&](int at) { return in + static_cast<std::ptrdiff_t>(std::clamp(at, 0, h - 1)) * w * kChannels; };
     std::uint32_t* __restrict sums = sumsBuffer.data();
-    std::uint16_t* __restrict dst = out + static_cast<std::ptrdiff_t>(y) * w * kChannels;
-    const std::uint16_t* enter = row(y + r + 1);
-    const std::uint16_t* leave = row(y - r);
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::uint16_t* enter = in.row(y + r + 1);
+    const std::uint16_t* leave = in.row(y - r);
+    for (std::size_t i = 0; i < in.rowValues; ++i) {
         dst[i] = static_cast<std::uint16_t>((sums[i] * scale) >> 16);
         sums[i] = sums[i] + enter[i] - leave[i];
     }
@@ -202,25 +209,33 @@ void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
     w_ = frame.width / kScale;
     h_ = frame.height / kScale;
     const std::size_t rowValues = static_cast<std::size_t>(w_) * kChannels;
-    bright_.resize(rowValues);
-    scratch_.resize(rowValues * h_);
-    glow_.resize(rowValues * h_);
     const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
     const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
     const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
     const int radius = std::max(1, static_cast<int>(std::lround(settings.radius * static_cast<float>(h_))));
+    // The column blur's window needs 2r + 2 rows blurred along; the adding back, the two small rows the
+    // current full rows lie between while the next one is blurred down.
+    bright_.resize(rowValues);
+    scratch_.resize(rowValues * std::min(h_, 2 * radius + 2));
+    glow_.resize(rowValues * kGlowSlots);
+    const RowRing along{scratch_.data(), std::min(h_, 2 * radius + 2), h_, rowValues};
     nextRow_ = 0;
     above_ = below_ = -1;
     int blurred = 0;
     for (int sy = 0; sy < h_; ++sy) {
         brightRow(frame, sy, threshold, gain);
         // One box blur each way: the linear upsampling rounds off its edges.
-        blurRows(bright_.data(), scratch_.data() + rowValues * sy, w_, 1, radius, padded_);
-        if (sy == std::min(radius, h_ - 1)) startColumnSums(scratch_.data(), w_, h_, radius, sums_);
-        for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred)
-            blurColumnRow(scratch_.data(), glow_.data(), w_, h_, radius, blurred, sums_);
-        addBack(frame, blurred);
+        blurRows(bright_.data(), along.row(sy), w_, 1, radius, padded_);
+        if (sy == std::min(radius, h_ - 1)) startColumnSums(along, radius, sums_);
+        for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred) {
+            blurColumnRow(along, glowRow(blurred), radius, blurred, sums_);
+            addBack(frame, blurred + 1);
+        }
     }
+}
+
+std::uint16_t* BloomPass::glowRow(int sy) {
+    return glow_.data() + static_cast<std::size_t>(sy % kGlowSlots) * w_ * kChannels;
 }
 
 // Each small pixel averages the middle 2x2 of its 4x4 block; what lies above the threshold is stretched to
@@ -270,9 +285,9 @@ PIXEL_LOOP void BloomPass::brightRow(PixelFrame frame, int sy, int threshold, st
 
 // Small row `sy` at the full width. Small pixel i is centred on full pixel 4i + 1.5, so the full pixels
 // between two centres take the fixed weights 1/8, 3/8, 5/8, 7/8 of the right one.
-PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) const {
+PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) {
     out.resize(static_cast<std::size_t>(width) * kChannels);
-    const std::uint16_t* row = glow_.data() + static_cast<std::ptrdiff_t>(sy) * w_ * kChannels;
+    const std::uint16_t* row = glowRow(sy);
     const auto fill = [&](int from, int to, int i) {
         for (int x = from; x < to; ++x)
             std::copy_n(row + i * kChannels, kChannels, &out[static_cast<std::size_t>(x) * kChannels]);

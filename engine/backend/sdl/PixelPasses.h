@@ -23,12 +23,14 @@ public:
 
 private:
     void brightRow(PixelFrame frame, int sy, int threshold, std::uint32_t gain);
-    void widen(int sy, std::vector<std::uint16_t>& out, int width) const;
+    void widen(int sy, std::vector<std::uint16_t>& out, int width);
     void addBack(PixelFrame frame, int readyRows);
+    std::uint16_t* glowRow(int sy);
 
     int w_ = 0, h_ = 0;
-    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity: the small
-    // rows blurred along and then down.
+    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity: the last
+    // small rows blurred along, and the last three blurred down too.
+    static constexpr int kGlowSlots = 3;
     std::vector<std::uint16_t> scratch_, glow_;
     // Working rows, kept between frames: the summed row pair and the small row of the bright pass, a padded
     // row and the running sums of the blur, the two small rows at the full width that the current full rows
