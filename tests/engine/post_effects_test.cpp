@@ -112,19 +112,17 @@ std::vector<std::uint32_t> noise(int stride, int height, std::uint32_t seed) {
 TEST(PostEffects, ThePixelPassesGiveTheirKnownPixels) {
     struct Case {
         int width, height, stride;
-        BloomSettings bloom;
+        BloomSettings bloom; // threshold, intensity, radius
         std::uint64_t bloomed, blurred;
     };
-    // The level's size and bloom, sizes that are no multiple of 4 with padded rows, the smallest frame, a
+    // The level's size and bloom, sizes that are no multiple of 4 with padded rows, one small pixel, a
     // threshold so close to 1 that the gain's products wrap, and a blur wider than the frame.
     const Case cases[] = {
-        {1920, 1080, 1920, {.threshold = 0.8f, .intensity = 0.6f, .radius = 0.02f}, 0x3855ca02e1fcb723u,
-         0x4840bcef9e6be788u},
-        {37, 23, 41, {.threshold = 0.3f, .intensity = 2.5f, .radius = 0.4f}, 0xa930f5c7ed84da9bu, 0xfd72bcbd5f03664du},
-        {5, 4, 5, {.threshold = -0.5f, .intensity = 1, .radius = 0}, 0x15b3560e64f5d9a3u, 0x5dc5467b83993705u},
-        {250, 67, 253, {.threshold = 0.9999f, .intensity = 40, .radius = 0.08f}, 0xd5e72a8c8552b874u,
-         0xaf6b66645ac98a05u},
-        {130, 9, 130, {.threshold = 0.6f, .intensity = 900, .radius = 1.5f}, 0x03a47d3164085957u, 0x5c183a2e24b597b5u},
+        {1920, 1080, 1920, {0.8f, 0.6f, 0.02f}, 0x3855ca02e1fcb723u, 0x4840bcef9e6be788u},
+        {37, 23, 41, {0.3f, 2.5f, 0.4f}, 0xa930f5c7ed84da9bu, 0xfd72bcbd5f03664du},
+        {5, 4, 5, {-0.5f, 1, 0}, 0x15b3560e64f5d9a3u, 0x5dc5467b83993705u},
+        {250, 67, 253, {0.9999f, 40, 0.08f}, 0xd5e72a8c8552b874u, 0xaf6b66645ac98a05u},
+        {130, 9, 130, {0.6f, 900, 1.5f}, 0x03a47d3164085957u, 0x5c183a2e24b597b5u},
     };
     // One pass of each for all the sizes, as a window keeps them when it is resized.
     sdl::BloomPass bloom;

@@ -62,7 +62,7 @@ struct GlowRows {
 // The compiler's vectors have no saturating arithmetic, which the glow's addition wants: on a CPU with AVX2
 // the rows take 32 bytes a step here. Returns how many bytes it did.
 __attribute__((target("avx2"))) std::size_t addGlowWithAvx2(const std::uint16_t* upper, const std::uint16_t* lower,
-                                                             const GlowRows& rows, std::size_t n) {
+                                                            const GlowRows& rows, std::size_t n) {
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i base[2], step[2];
@@ -121,7 +121,6 @@ PIXEL_LOOP void addGlow(const std::uint16_t* upper, const std::uint16_t* lower, 
     if (i < n) addChunk(i, n - i);
 }
 
-
 // One box blur of radius r along rows, edges repeated: each row is first copied between r copies of its
 // end pixels, so the running sums need no bounds checks.
 PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
@@ -152,7 +151,9 @@ PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out,
             pairAt(x, enter);
             sum += enter;
         }
-        const auto averages = [&] { return reinterpret_cast<U64x2>(__builtin_convertvector((sum * scale) >> 16, U16x8)); };
+        const auto averages = [&] {
+            return reinterpret_cast<U64x2>(__builtin_convertvector((sum * scale) >> 16, U16x8));
+        };
         for (int x = 0; x < w - half; ++x) {
             const U64x2 average = averages();
             store(dst + x * kChannels, average[0]);
