@@ -33,13 +33,11 @@ std::uint8_t* bytesOf(PixelFrame frame, int y) {
 }
 
 // The loops that the vectoriser cannot shape by itself work on whole vectors (the compiler's vector types:
-// lane-wise integer arithmetic, wrapping like the scalar types). They are kept inside these functions, so
+// lane-wise integer arithmetic, wrapping like the scalar types). Only pointers to them cross a call, so
 // their calling convention never matters.
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x4 = std::uint16_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 using U16x16 = std::uint16_t __attribute__((vector_size(32)));
-using U32x4 = std::uint32_t __attribute__((vector_size(16)));
 using U32x8 = std::uint32_t __attribute__((vector_size(32)));
 using U64x2 = std::uint64_t __attribute__((vector_size(16)));
 
@@ -87,6 +85,7 @@ __attribute__((target("avx2"))) std::size_t addGlowWithAvx2(const std::uint16_t*
     return i;
 }
 
+// The AVX2 loop where the CPU has it; how many bytes it did.
 std::size_t addGlowFast(const std::uint16_t* upper, const std::uint16_t* lower, const GlowRows& rows, std::size_t n) {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     return hasAvx2 ? addGlowWithAvx2(upper, lower, rows, n) : 0;
@@ -95,7 +94,7 @@ std::size_t addGlowFast(const std::uint16_t* upper, const std::uint16_t* lower, 
 std::size_t addGlowFast(const std::uint16_t*, const std::uint16_t*, const GlowRows&, std::size_t) { return 0; }
 #endif
 
-// The rows' first n bytes, 16 at a time, after what the AVX2 loop did.
+// Adds the glow to the rows' first n bytes: what the AVX2 loop leaves, 16 bytes at a time.
 PIXEL_LOOP void addGlow(const std::uint16_t* upper, const std::uint16_t* lower, const GlowRows& rows, std::size_t n) {
     constexpr std::size_t kChunk = sizeof(U8x16);
     const U16x16 white = U16x16{} + 255;
@@ -121,49 +120,43 @@ PIXEL_LOOP void addGlow(const std::uint16_t* upper, const std::uint16_t* lower, 
     if (i < n) addChunk(i, n - i);
 }
 
-// One box blur of radius r along rows, edges repeated: each row is first copied between r copies of its
+// One box blur of radius r along a row, edges repeated: the row is first copied between r copies of its
 // end pixels, so the running sums need no bounds checks.
-PIXEL_LOOP void blurRows(const std::uint16_t* in, std::uint16_t* __restrict out, int w, int h, int r,
-                         std::vector<std::uint16_t>& paddedBuffer) {
+PIXEL_LOOP void blurRow(const std::uint16_t* row, std::uint16_t* __restrict dst, int w, int r,
+                        std::vector<std::uint16_t>& paddedBuffer) {
     const std::uint32_t scale = 65536u / static_cast<std::uint32_t>(2 * r + 1);
     paddedBuffer.resize(static_cast<std::size_t>(w + 2 * r + 1) * kChannels);
     std::uint16_t* __restrict padded = paddedBuffer.data();
-    for (int y = 0; y < h; ++y) {
-        const std::uint16_t* row = in + static_cast<std::ptrdiff_t>(y) * w * kChannels;
-        std::uint16_t* dst = out + static_cast<std::ptrdiff_t>(y) * w * kChannels;
-        for (int x = 0; x < r; ++x) {
-            std::copy_n(row, kChannels, padded + x * kChannels);
-            std::copy_n(row + (w - 1) * kChannels, kChannels, padded + (w + r + x) * kChannels);
-        }
-        std::copy_n(row + (w - 1) * kChannels, kChannels, padded + (w + 2 * r) * kChannels);
-        std::copy_n(row, static_cast<std::size_t>(w) * kChannels, padded + r * kChannels);
-        // The row runs as two halves side by side, a pixel of each in one vector of eight sums: the first
-        // half takes the middle pixel of an odd row.
-        const int half = (w + 1) / 2;
-        const auto pairAt = [&](int x, U32x8& value) {
-            std::uint64_t first, second;
-            load(first, padded + x * kChannels);
-            load(second, padded + (x + half) * kChannels);
-            value = __builtin_convertvector(reinterpret_cast<U16x8>(U64x2{first, second}), U32x8);
-        };
-        U32x8 sum = {}, enter, leave;
-        for (int x = 0; x <= 2 * r; ++x) {
-            pairAt(x, enter);
-            sum += enter;
-        }
-        const auto averages = [&] {
-            return reinterpret_cast<U64x2>(__builtin_convertvector((sum * scale) >> 16, U16x8));
-        };
-        for (int x = 0; x < w - half; ++x) {
-            const U64x2 average = averages();
-            store(dst + x * kChannels, average[0]);
-            store(dst + (x + half) * kChannels, average[1]);
-            pairAt(x + 2 * r + 1, enter);
-            pairAt(x, leave);
-            sum += enter - leave;
-        }
-        if (half > w - half) store(dst + (half - 1) * kChannels, averages()[0]);
+    for (int x = 0; x < r; ++x) {
+        std::copy_n(row, kChannels, padded + x * kChannels);
+        std::copy_n(row + (w - 1) * kChannels, kChannels, padded + (w + r + x) * kChannels);
     }
+    std::copy_n(row + (w - 1) * kChannels, kChannels, padded + (w + 2 * r) * kChannels);
+    std::copy_n(row, static_cast<std::size_t>(w) * kChannels, padded + r * kChannels);
+    // The row runs as two halves side by side, a pixel of each in one vector of eight sums: the first
+    // half takes the middle pixel of an odd row.
+    const int half = (w + 1) / 2;
+    const auto pairAt = [&](int x, U32x8& value) {
+        std::uint64_t first, second;
+        load(first, padded + x * kChannels);
+        load(second, padded + (x + half) * kChannels);
+        value = __builtin_convertvector(reinterpret_cast<U16x8>(U64x2{first, second}), U32x8);
+    };
+    U32x8 sum = {}, enter, leave;
+    for (int x = 0; x <= 2 * r; ++x) {
+        pairAt(x, enter);
+        sum += enter;
+    }
+    const auto averages = [&] { return reinterpret_cast<U64x2>(__builtin_convertvector((sum * scale) >> 16, U16x8)); };
+    for (int x = 0; x < w - half; ++x) {
+        const U64x2 average = averages();
+        store(dst + x * kChannels, average[0]);
+        store(dst + (x + half) * kChannels, average[1]);
+        pairAt(x + 2 * r + 1, enter);
+        pairAt(x, leave);
+        sum += enter - leave;
+    }
+    if (half > w - half) store(dst + (half - 1) * kChannels, averages()[0]);
 }
 
 // Small rows held in a ring of slots, the last `slots` of them: a row index past either end stands for the
@@ -217,16 +210,17 @@ void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
     // The column blur's window needs 2r + 2 rows blurred along; the adding back, the two small rows the
     // current full rows lie between while the next one is blurred down.
     bright_.resize(rowValues);
-    scratch_.resize(rowValues * std::min(h_, 2 * radius + 2));
+    const int alongSlots = std::min(h_, 2 * radius + 2);
+    scratch_.resize(rowValues * alongSlots);
     glow_.resize(rowValues * kGlowSlots);
-    const RowRing along{scratch_.data(), std::min(h_, 2 * radius + 2), h_, rowValues};
+    const RowRing along{scratch_.data(), alongSlots, h_, rowValues};
     nextRow_ = 0;
     above_ = below_ = -1;
     int blurred = 0;
     for (int sy = 0; sy < h_; ++sy) {
         brightRow(frame, sy, threshold, gain);
         // One box blur each way: the linear upsampling rounds off its edges.
-        blurRows(bright_.data(), along.row(sy), w_, 1, radius, padded_);
+        blurRow(bright_.data(), along.row(sy), w_, radius, padded_);
         if (sy == std::min(radius, h_ - 1)) startColumnSums(along, radius, sums_);
         for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred) {
             blurColumnRow(along, glowRow(blurred), radius, blurred, sums_);
