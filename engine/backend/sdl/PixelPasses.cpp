@@ -60,7 +60,9 @@ struct GlowRows {
 // The compiler's vectors have no saturating arithmetic, which the glow's addition wants: on a CPU with AVX2
 // the rows take 32 bytes a step here. Returns how many bytes it did.
 __attribute__((target("avx2"))) std::size_t addGlowWithAvx2(const std::uint16_t* upper, const std::uint16_t* lower,
-                                                            const GlowRows& rows, std::size_t n) {
+                                                            const GlowRows& glowRows, std::size_t n) {
+    // A copy the stores into the rows cannot reach, so it stays in registers.
+    const GlowRows rows = glowRows;
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i base[2], step[2];
