@@ -284,28 +284,27 @@ PIXEL_LOOP void BloomPass::brightRow(PixelFrame frame, int sy, int threshold, st
 // between two centres take the fixed weights 1/8, 3/8, 5/8, 7/8 of the right one.
 PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int width) {
     out.resize(static_cast<std::size_t>(width) * kChannels);
-    const std::uint16_t* row = glowRow(sy);
+    const std::uint16_t* __restrict row = glowRow(sy);
+    std::uint16_t* __restrict wide = out.data();
+    const int w = w_;
     const auto fill = [&](int from, int to, int i) {
-        for (int x = from; x < to; ++x)
-            std::copy_n(row + i * kChannels, kChannels, &out[static_cast<std::size_t>(x) * kChannels]);
+        for (int x = from; x < to; ++x) std::copy_n(row + i * kChannels, kChannels, wide + x * kChannels);
     };
     fill(0, std::min(2, width), 0);
     // The four full pixels between two centres are one vector; no weighted sum exceeds 16 bits.
     const U16x8 leftWeights[2] = {{7, 7, 7, 7, 5, 5, 5, 5}, {3, 3, 3, 3, 1, 1, 1, 1}};
     const U16x8 rightWeights[2] = {{1, 1, 1, 1, 3, 3, 3, 3}, {5, 5, 5, 5, 7, 7, 7, 7}};
-    for (int i = 0; i + 1 < w_; ++i) {
-        const std::uint16_t* l = row + i * kChannels;
-        const std::uint16_t* r = l + kChannels;
-        std::uint16_t* dst = &out[static_cast<std::size_t>(i * kScale + 2) * kChannels];
+    for (int i = 0; i + 1 < w; ++i) {
+        std::uint16_t* dst = wide + (i * kScale + 2) * kChannels;
         std::uint64_t left, right;
-        load(left, l);
-        load(right, r);
+        load(left, row + i * kChannels);
+        load(right, row + (i + 1) * kChannels);
         const U16x8 lefts = reinterpret_cast<U16x8>(U64x2{left, left});
         const U16x8 rights = reinterpret_cast<U16x8>(U64x2{right, right});
         for (int half = 0; half < 2; ++half)
             store(dst + half * 8, (lefts * leftWeights[half] + rights * rightWeights[half]) >> 3);
     }
-    fill(std::max(2, (w_ - 1) * kScale + 2), width, w_ - 1);
+    fill(std::max(2, (w - 1) * kScale + 2), width, w - 1);
 }
 
 // Each full row lies between two widened small rows; the glow is their blend, added with saturation.
