@@ -22,18 +22,23 @@ public:
     void apply(PixelFrame frame, const BloomSettings& settings);
 
 private:
-    void brightPass(PixelFrame frame, const BloomSettings& settings);
-    void blur(int radius);
-    void widen(int sy, std::vector<std::uint16_t>& out, int width) const;
-    void addBack(PixelFrame frame);
+    void brightRow(PixelFrame frame, int sy, int threshold, std::uint32_t gain);
+    void widen(int sy, std::vector<std::uint16_t>& out, int width);
+    void addBack(PixelFrame frame, int readyRows);
+    std::uint16_t* glowRow(int sy);
 
     int w_ = 0, h_ = 0;
-    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity.
-    std::vector<std::uint16_t> glow_, scratch_;
-    // Working rows, kept between frames: a padded row and the running sums of the blur, the two small rows
-    // at the full width that the current full row lies between.
-    std::vector<std::uint16_t> padded_, upper_, lower_;
+    // Four fixed-point values a small pixel (the glow of each byte), already times the intensity: the last
+    // small rows blurred along, and the last three blurred down too.
+    static constexpr int kGlowSlots = 3;
+    std::vector<std::uint16_t> scratch_, glow_;
+    // Working rows, kept between frames: the summed row pair and the small row of the bright pass, a padded
+    // row and the running sums of the blur, the two small rows at the full width that the current full rows
+    // lie between.
+    std::vector<std::uint16_t> columns_, bright_, padded_, upper_, lower_;
     std::vector<std::uint32_t> sums_;
+    // The next full row to get its glow, and the small rows held widened.
+    int nextRow_ = 0, above_ = -1, below_ = -1;
 };
 
 // Blends each frame over the ones before it: what is shown becomes the trail the next frame is laid over.
