@@ -7,8 +7,9 @@
 namespace quorzy::sessiond {
 namespace {
 
-// Resends and timeouts are found at most this late; ENet's resend times are tens of milliseconds.
-constexpr enet_uint32 kWalkEveryMs = 2;
+// Resends and timeouts are found at most this late. A player's ENet is served once a frame, 16 ms apart,
+// and resends after several round trips, which here include acknowledgements held for up to 35 ms.
+constexpr enet_uint32 kWalkEveryMs = 10;
 
 struct Slots {
     ENetHost* host;

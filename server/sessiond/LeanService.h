@@ -4,8 +4,8 @@
 // send, yet with thousands of peers they cost as much as the flush. A lean service reads and dispatches
 // without them: ENet walks only as many slots as its host says it has, so that count reads zero while ENet
 // would walk and whole while it reads. Resends, timeouts and the bandwidth throttle are only looked at in
-// those walks, so a full service still comes whenever one of them may be due, at least every few
-// milliseconds. The host's socket must be batched (DatagramBatching.h).
+// those walks, so a full service still comes every 10 ms and whenever the throttle is due. The host's
+// socket must be batched (DatagramBatching.h).
 #include <enet/enet.h>
 
 namespace quorzy::sessiond {
