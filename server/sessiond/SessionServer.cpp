@@ -28,7 +28,7 @@ double secondsNow() {
 constexpr double kDropLogInterval = 1.0;
 constexpr int kSocketBuffer = 8 << 20;
 // Under load, each connected peer lengthens the tick by this much, up to the configured tick.
-constexpr double kTickPerPeer = 0.25e-6;
+constexpr double kTickPerPeer = 0.125e-6;
 
 } // namespace
 
@@ -209,8 +209,8 @@ void SessionServer::run(const std::atomic<bool>& stop) {
         // the tick's end, many datagrams to a call (DatagramBatching.h). Idle, it sleeps until a datagram
         // comes.
         const double tickStart = secondsNow();
-        // The tick pays for the walks over the connected peers: a few peers are served at once, thousands
-        // once a tick.
+        // The tick pays for the flush's walk over the connected peers: a few peers are served at once,
+        // 4,000 every half millisecond.
         const double tick = std::min(longestTick, static_cast<double>(impl_->peers.size()) * kTickPerPeer);
         ENetEvent event;
         int got = busy ? lean.service(&event) : enet_host_service(host, &event, 50);
