@@ -24,12 +24,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <random>
 #include <sched.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -43,6 +43,11 @@ namespace {
 
 using namespace net::wire;
 using Clock = std::chrono::steady_clock;
+
+// A load thread's pause between rounds. A relayed message waits in its player's socket until the next
+// round reads it and counts that as latency: at 200 µs this was about 0.2 ms of the 0.3 ms median at 100
+// rooms, the load generator's own delay rather than the server's.
+constexpr std::chrono::microseconds kRoundPause{20};
 
 std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -195,7 +200,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
                 if (measuring) ++shard.sent;
             }
         serviceAll(shard, measuring, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(kRoundPause);
     }
     shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
     shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket) - shard.datagramsOut;
