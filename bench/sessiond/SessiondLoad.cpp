@@ -1,7 +1,10 @@
 // Load for quorzy-sessiond from a separate process: it starts the server (one thread, so one core),
 // fills it with two-player rooms whose players each send 30 score RPCs a second to the other, and reports
-// the relay latency from send to arrival (p50, p99, max), the server's CPU use and its own, and the UDP
-// datagrams the kernel dropped meanwhile (counted for the whole machine).
+// the relay latency from send to arrival (p50, p99, max), the server's CPU use and its own, how long the
+// server and the load threads waited for their cores while other work ran there, and the UDP datagrams the
+// kernel dropped meanwhile: at the server's socket, at the players' and on the whole machine. The load
+// threads ask for a raised priority, so that unrelated work landing on their cores does not hold the
+// players back (a player that does not read for a while loses datagrams, which the server must resend).
 //
 //   sessiond-load [--rooms 2000] [--rate 30] [--seconds 10] [--threads 4] [--server PATH]
 //                 [--server-cpu N] [--load-cpus A-B|A,B,...]
@@ -21,11 +24,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <random>
 #include <sched.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +43,11 @@ namespace {
 
 using namespace net::wire;
 using Clock = std::chrono::steady_clock;
+
+// A load thread's pause between rounds. A relayed message waits in its player's socket until the next
+// round reads it and counts that as latency: at 200 µs this was about 0.2 ms of the 0.3 ms median at 100
+// rooms, the load generator's own delay rather than the server's.
+constexpr std::chrono::microseconds kRoundPause{20};
 
 std::int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -75,6 +86,8 @@ struct Shard {
     // it (acknowledgements that rode in another datagram are not counted apart).
     std::uint32_t datagramsIn = 0;
     unsigned long datagramsOut = 0;
+    std::string task; // the thread's id, for its scheduler statistics
+    std::uint16_t port = 0;
 };
 
 Bytes scoreRpc(std::int32_t stamp) {
@@ -138,7 +151,13 @@ cpu_set_t onlyCpu(int cpu) {
 
 void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atomic<bool>& go,
               std::atomic<bool>& measure, std::atomic<bool>& stop) {
+    shard.task = "self/task/" + std::to_string(gettid());
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10); // without the right, it runs as it is
     shard.host = enet_host_create(nullptr, static_cast<std::size_t>(shard.rooms * 2), kChannelCount, 0, 0);
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    getsockname(shard.host->socket, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+    shard.port = ntohs(bound.sin_port);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(shard.host->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
     // The players' connections hold their acknowledgements as the game's do.
@@ -181,7 +200,7 @@ void runShard(Shard& shard, const Options& o, std::atomic<int>& ready, std::atom
                 if (measuring) ++shard.sent;
             }
         serviceAll(shard, measuring, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(kRoundPause);
     }
     shard.datagramsIn = shard.host->totalReceivedPackets - shard.datagramsIn;
     shard.datagramsOut = net::datagrams::datagramsSent(shard.host->socket) - shard.datagramsOut;
@@ -197,6 +216,31 @@ double cpuSeconds(const std::string& pid) {
     long utime = 0, stime = 0;
     stat >> utime >> stime;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What the kernel dropped at the UDP sockets bound to these ports, by its count per socket.
+long socketDrops(const std::vector<std::uint16_t>& ports) {
+    std::ifstream udp("/proc/net/udp");
+    std::string line;
+    std::getline(udp, line); // the column names
+    long drops = 0;
+    while (std::getline(udp, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, field, last;
+        fields >> slot >> local;
+        while (fields >> field) last = field;
+        const auto port = static_cast<std::uint16_t>(std::stoul(local.substr(local.find(':') + 1), nullptr, 16));
+        if (std::find(ports.begin(), ports.end(), port) != ports.end()) drops += std::stol(last);
+    }
+    return drops;
+}
+
+// How long the task has waited on a run queue for its core, in seconds.
+double coreWaitSeconds(const std::string& task) {
+    std::ifstream stat("/proc/" + task + "/schedstat");
+    double running = 0, waiting = 0;
+    stat >> running >> waiting;
+    return waiting / 1e9;
 }
 
 // The kernel's count of UDP datagrams dropped for want of receive buffer, machine-wide.
@@ -311,9 +355,21 @@ int main(int argc, char** argv) {
     measure = true;
     const std::string serverPid = std::to_string(server);
     const double cpuBefore = cpuSeconds(serverPid), ownCpuBefore = cpuSeconds("self");
+    const double serverWaitBefore = coreWaitSeconds(serverPid);
+    std::vector<double> loadWaits;
+    for (const Shard& s : shards) loadWaits.push_back(coreWaitSeconds(s.task));
+    std::vector<std::uint16_t> playerPorts;
+    for (const Shard& s : shards) playerPorts.push_back(s.port);
     const long dropsBefore = udpReceiveBufferErrors();
+    const long serverDropsBefore = socketDrops({o.port}), playerDropsBefore = socketDrops(playerPorts);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    const long serverDrops = socketDrops({o.port}) - serverDropsBefore;
+    const long playerDrops = socketDrops(playerPorts) - playerDropsBefore;
     const double cpuUsed = cpuSeconds(serverPid) - cpuBefore, ownCpuUsed = cpuSeconds("self") - ownCpuBefore;
+    const double serverWait = coreWaitSeconds(serverPid) - serverWaitBefore;
+    double loadWait = 0;
+    for (std::size_t i = 0; i < shards.size(); ++i)
+        loadWait = std::max(loadWait, coreWaitSeconds(shards[i].task) - loadWaits[i]);
     const long drops = udpReceiveBufferErrors() - dropsBefore;
     stop = true;
     for (auto& t : threads) t.join();
@@ -345,6 +401,9 @@ int main(int argc, char** argv) {
                 all.empty() ? 0.0 : all.back() / 1000.0);
     std::printf("server CPU: %.2f cores; load generator CPU: %.2f cores over %d threads\n", cpuUsed / o.seconds,
                 ownCpuUsed / o.seconds, o.threads);
-    std::printf("UDP datagrams dropped for a full receive buffer (machine-wide): %ld\n", drops);
+    std::printf("waited for a core while other work ran there: server %.1f ms, a load thread %.1f ms at most\n",
+                serverWait * 1000, loadWait * 1000);
+    std::printf("UDP datagrams dropped: %ld at the server's socket, %ld at the players', %ld on the machine\n",
+                serverDrops, playerDrops, drops);
     return allIn ? 0 : 1;
 }

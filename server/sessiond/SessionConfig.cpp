@@ -22,7 +22,7 @@ const char* sessionUsage() {
            "  --max-peers N          connections at once, at most 4095 (default 4095)\n"
            "  --message-rate N       game messages per second a peer may send; more are dropped (default 400)\n"
            "  --message-burst N      messages a peer may send at once above the rate (default 800)\n"
-           "  --tick-us N            under load, serve the socket once a tick: 0.25 microseconds per connected\n"
+           "  --tick-us N            under load, serve the socket once a tick: 0.125 microseconds per connected\n"
            "                         peer, at most N (default 1000)\n"
            "  --ack-hold-ms N        under load, an acknowledgement-only datagram waits up to N ms for the next\n"
            "                         datagram to the same peer and rides in it; 0: only within one tick (default 35)\n";

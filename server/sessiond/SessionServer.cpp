@@ -2,6 +2,7 @@
 
 #include "server/sessiond/DatagramBatching.h"
 #include "server/sessiond/EnetMemory.h"
+#include "server/sessiond/LeanService.h"
 #include "server/sessiond/RateLimiter.h"
 #include "server/sessiond/SessionLog.h"
 
@@ -27,7 +28,7 @@ double secondsNow() {
 constexpr double kDropLogInterval = 1.0;
 constexpr int kSocketBuffer = 8 << 20;
 // Under load, each connected peer lengthens the tick by this much, up to the configured tick.
-constexpr double kTickPerPeer = 0.25e-6;
+constexpr double kTickPerPeer = 0.125e-6;
 
 } // namespace
 
@@ -200,17 +201,19 @@ void SessionServer::run(const std::atomic<bool>& stop) {
     ENetHost* host = impl_->host;
     double lastIdleCheck = secondsNow();
     const double longestTick = impl_->config.tickMicros / 1e6;
+    LeanService lean(host);
     bool busy = false;
     while (!stop.load(std::memory_order_relaxed)) {
-        // Each service call walks every peer slot twice, so under load it runs once a tick and serves
-        // everything that arrived meanwhile; what it and the relays queue goes to the kernel at the tick's
-        // end, many datagrams to a call (DatagramBatching.h). Idle, it sleeps until a datagram comes.
+        // Under load the socket is served once a tick, everything that arrived meanwhile, mostly without
+        // ENet's walks over every peer slot (LeanService.h); what the events queue goes to the kernel at
+        // the tick's end, many datagrams to a call (DatagramBatching.h). Idle, it sleeps until a datagram
+        // comes.
         const double tickStart = secondsNow();
-        // The tick pays for the walks over the connected peers: a few peers are served at once, thousands
-        // once a tick.
+        // The tick pays for the flush's walk over the connected peers: a few peers are served at once,
+        // 4,000 every half millisecond.
         const double tick = std::min(longestTick, static_cast<double>(impl_->peers.size()) * kTickPerPeer);
         ENetEvent event;
-        int got = enet_host_service(host, &event, busy ? 0 : 50);
+        int got = busy ? lean.service(&event) : enet_host_service(host, &event, 50);
         impl_->roundTime = secondsNow();
         busy = got > 0;
         while (got > 0) {

@@ -70,6 +70,8 @@ struct ManagedSocket {
     std::vector<iovec> iov;
     std::vector<sockaddr_in> to;
     std::unique_ptr<ReceiveBatch> in; // batched sockets only
+    ReceiveWatch watch = nullptr;
+    void* watchContext = nullptr;
     unsigned long sent = 0;
 };
 
@@ -190,13 +192,17 @@ int receiveBatched(ManagedSocket& b, ENetAddress* address, ENetBuffer* buffers, 
     ReceiveBatch& in = *b.in;
     for (;;) {
         int error = 0;
-        if (!in.pending() && !refill(b, error)) return error;
+        if (!in.pending() && !refill(b, error)) {
+            if (b.watch) b.watch(b.watchContext, true);
+            return error;
+        }
         const std::size_t i = in.next++;
         const std::size_t length = in.headers[i].msg_len;
         // A datagram larger than any ENet sends is cut short by the kernel: it is dropped, the others kept.
         if ((in.headers[i].msg_hdr.msg_flags & MSG_TRUNC) || count < 1 || length > buffers[0].dataLength) continue;
         std::memcpy(buffers[0].data, in.data[i].data(), length);
         if (address) *address = toEnetAddress(in.from[i]);
+        if (b.watch) b.watch(b.watchContext, false);
         return static_cast<int>(length);
     }
 }
@@ -224,6 +230,13 @@ void flushSocket(int socket) {
     if (!b) return;
     b->acks.release(HeldAcks::Clock::now(), b->outgoing);
     sendOutgoing(*b);
+}
+
+void watchReceives(int socket, ReceiveWatch watch, void* context) {
+    if (ManagedSocket* b = managed(socket)) {
+        b->watch = watch;
+        b->watchContext = context;
+    }
 }
 
 unsigned long datagramsSent(int socket) {

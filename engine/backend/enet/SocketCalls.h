@@ -24,6 +24,11 @@ void unmanageSocket(int socket);
 // the socket sends everything held, so nothing waits while its program sleeps.
 void flushSocket(int socket);
 
+// Told of each receive ENet makes on a batched socket: `empty` when the socket had nothing left for it.
+using ReceiveWatch = void (*)(void* context, bool empty);
+// From now on `watch` (nullptr: none) is told of `socket`'s receives.
+void watchReceives(int socket, ReceiveWatch watch, void* context);
+
 // The datagrams given to the kernel for a managed socket so far (those ENet sent, less the ones that rode
 // in another); 0 for any other socket.
 unsigned long datagramsSent(int socket);
