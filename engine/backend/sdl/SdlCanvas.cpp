@@ -215,27 +215,34 @@ Canvas::Placement Canvas::placement(const DrawCommand& c, const SpriteRaster& ra
     return {src, {c.x, c.y, c.w * fill, c.h}, false};
 }
 
-std::optional<Canvas::CpuDraw> Canvas::onCpu(const DrawCommand& c) {
-    if (!window_ || c.kind != DrawCommand::Kind::Sprite || c.clipW >= 0 || !visible(c)) return std::nullopt;
-    const SpriteRaster* raster = rasterFor(c);
-    if (!raster || !raster->runs) return std::nullopt;
-    const Placement at = placement(c, *raster);
+// Drawn by the CPU when it lands on whole pixels of the window, uncut by a clip rect, and is untinted or
+// has an alpha for its tint to scale.
+std::optional<Canvas::CpuDraw> Canvas::onCpu(const DrawCommand& c, const SpriteRaster& raster,
+                                             const Placement& at) const {
     const Tint tint = tintOf(c.color);
-    if (!at.snapped || !(tint.none() || raster->runs->translucent())) return std::nullopt;
-    return CpuDraw{&*raster->runs, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y),
-                   at.src.x,       at.src.x + at.src.w,        tint};
+    if (!window_ || !raster.runs || c.clipW >= 0 || !at.snapped || !(tint.none() || raster.runs->translucent()))
+        return std::nullopt;
+    return CpuDraw{&*raster.runs, static_cast<int>(at.dst.x), static_cast<int>(at.dst.y),
+                   at.src.x,      at.src.x + at.src.w,        tint};
+}
+
+std::optional<Canvas::CpuDraw> Canvas::onCpu(const DrawCommand& c) {
+    if (!window_ || c.kind != DrawCommand::Kind::Sprite || !visible(c)) return std::nullopt;
+    const SpriteRaster* raster = rasterFor(c);
+    return raster ? onCpu(c, *raster, placement(c, *raster)) : std::nullopt;
 }
 
 void Canvas::sprite(const DrawCommand& c, const RowCover* under) {
-    if (const std::optional<CpuDraw> cpu = onCpu(c)) {
+    SpriteRaster* raster = rasterFor(c);
+    if (!raster) return quad(c, kMissing);
+    const Placement at = placement(c, *raster);
+    if (const std::optional<CpuDraw> cpu = onCpu(c, *raster, at)) {
         SDL_RenderFlush(renderer_); // what the renderer has queued lies under this sprite
         cpu->runs->draw(*window_, cpu->x, cpu->y, cpu->from, cpu->to, cpu->tint, under);
         return;
     }
-    SpriteRaster* raster = rasterFor(c);
-    SDL_Texture* texture = raster ? sprites_.texture(*raster) : nullptr;
+    SDL_Texture* texture = sprites_.texture(*raster);
     if (!texture) return quad(c, kMissing);
-    const Placement at = placement(c, *raster);
     const Pose pose = poseOf(c);
     // An opaque layer drawn square and solid is copied, not blended: the software renderer's fastest path.
     const bool copies = raster->opaque && c.color.a >= 1 && pose.rotation == 0;

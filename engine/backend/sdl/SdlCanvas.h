@@ -50,7 +50,8 @@ private:
         int x, y, from, to;
         Tint tint;
     };
-    std::optional<CpuDraw> onCpu(const DrawCommand& c);
+    std::optional<CpuDraw> onCpu(const DrawCommand& c, const SpriteRaster& raster, const Placement& at) const;
+    std::optional<CpuDraw> onCpu(const DrawCommand& c); // finds the raster and placement itself
     std::size_t coverUnder(const RenderList& list, std::size_t first, std::size_t world);
     void quad(const DrawCommand& c, Color color);
     void text(const DrawCommand& c);
