@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "names/Tags.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ public:
     bool persistent() const;
 
     bool destroyPending() const { return destroyPending_; }
+    // Unique among the objects the world ever made, so a pointer kept to an object that may be removed can
+    // be told apart from a later object made in the same memory.
+    std::uint64_t serial() const { return serial_; }
 
 private:
     friend class World;
@@ -99,6 +103,7 @@ private:
 
     World& world_;
     std::size_t slot_ = 0; // in World::objects_
+    std::uint64_t serial_ = 0;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

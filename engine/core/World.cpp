@@ -26,6 +26,7 @@ Object& World::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& object = *objects_.back();
     object.slot_ = objects_.size() - 1;
+    object.serial_ = ++objectsMade_;
     ++liveObjects_;
     if (parent) object.setParent(parent, false);
     return object;

@@ -170,6 +170,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::unique_ptr<Object>> removed_;
     std::size_t liveObjects_ = 0;
+    std::uint64_t objectsMade_ = 0; // the last serial given
     std::size_t removedComponents_ = 0;
     std::vector<Component*> components_;
     // The components whose type has an update or physicsStep hook, in creation order; a component leaves

@@ -56,17 +56,19 @@ void HelperScript::orbit(float dt) {
 }
 
 // A pickup taken or destroyed ends no contact (nothing is delivered for objects on their way out), so the
-// pull also lets go of one that is gone.
+// pull also lets go of one that is gone, and not of a later object that took its memory.
 bool HelperScript::magnetAlive() const {
     const auto& objects = object().world().objects();
-    const bool alive = std::any_of(objects.begin(), objects.end(),
-                                   [this](const auto& o) { return o.get() == magnetObject && !o->destroyPending(); });
+    const bool alive = std::any_of(objects.begin(), objects.end(), [this](const auto& o) {
+        return o.get() == magnetObject && o->serial() == magnetSerial_ && !o->destroyPending();
+    });
     return alive && magnetObject->activeInHierarchy();
 }
 
 void HelperScript::onTriggerBegin(engine::Object& other) {
     if (magnetObject || !pullable(other.name)) return;
     magnetObject = &other;
+    magnetSerial_ = other.serial();
 }
 
 void HelperScript::onTriggerEnd(engine::Object& other) {

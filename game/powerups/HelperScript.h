@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/RequiredReferences.h"
 
+#include <cstdint>
+
 namespace quorzy {
 
 class HelperScript : public engine::Component {
@@ -27,6 +29,7 @@ public:
 private:
     void orbit(float dt);
     bool magnetAlive() const;
+    std::uint64_t magnetSerial_ = 0; // of magnetObject, which may be removed while it is pulled
     void drawLine(bool visible);
 };
 

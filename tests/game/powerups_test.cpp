@@ -363,6 +363,33 @@ TEST(Helper, PullsOnePickupAtATimeTowardTheAvatarAndLeavesEnemiesAlone) {
     EXPECT_EQ(level.e.world().find("MagnetLine"), nullptr);
 }
 
+// A pickup's memory may go to the next object made once the pickup is removed; the helper must not take
+// that object for the pickup it was pulling.
+TEST(Helper, LetsGoOfARemovedPickupEvenWhenTheNextObjectTakesItsPlace) {
+    Level level("play&earn");
+    level.avatar->CloseBoosterPanel();
+    level.start();
+    auto* helper = level.avatar->helper->getComponent<quorzy::HelperScript>();
+    engine::World& world = level.e.world();
+    engine::Object& bomb = world.create("BombPickup");
+    bomb.addComponent<engine::CircleCollider>().isTrigger = true;
+    bomb.setPosition(level.avatar->helper->position());
+    level.e.frames(2);
+    ASSERT_EQ(helper->magnetObject, &bomb);
+    // Removed between two updates of the helper, as a clean-up or a lifetime does, among enough others that
+    // their memory is given back at once.
+    for (int i = 0; i < 2000; ++i) world.destroy(world.create("Spent"));
+    world.destroy(bomb);
+    world.flushDestroys();
+    engine::Object& next = world.create("Obstacle");
+    const engine::Vec3 placed{level.avatar->object().position().x + 8, 3, 0};
+    next.setPosition(placed);
+    level.e.frames(2);
+    EXPECT_NE(helper->magnetObject, &next);
+    EXPECT_EQ(next.position().x, placed.x) << "not pulled";
+    EXPECT_EQ(world.find("MagnetLine"), nullptr);
+}
+
 // The pull holds exactly as long as the contact: a pickup carried just out of the helper's circle is let
 // go at once and stays where it was left.
 TEST(Helper, LetsGoWhenThePickupsContactEnds) {
