@@ -21,6 +21,9 @@ inline constexpr std::string_view kScoreTrigger = "ScoreTrigger";
 inline constexpr std::string_view kSpawnParent = "SpawnParent";
 // A multiplayer player object, spawned by the host for each player.
 inline constexpr std::string_view kNetwork = "network";
+// What only shows that the game waits for the backend: a run's state leaves it out, as a replay's answers
+// come at other frames than the played session's did.
+inline constexpr std::string_view kBackendWait = "BackendWait";
 
 // Pickups: a MEGA letter ("power"), then one tag per power-up.
 inline constexpr std::string_view kPower = "power";

@@ -8,6 +8,7 @@
 #include "game/ZerazuScript.h"
 #include "game/score/ScoreAddingManager.h"
 #include "game/score/ScoreManagerScript.h"
+#include "names/Tags.h"
 
 #include <cstring>
 #include <string_view>
@@ -33,6 +34,11 @@ private:
     void mix(unsigned char b) { hash_ = (hash_ ^ b) * 0x100000001b3ull; }
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
+bool showsABackendWait(const engine::Object& object) {
+    for (const engine::Object* o = &object; o; o = o->parent())
+        if (o->tag == tags::kBackendWait) return true;
+    return false;
+}
 } // namespace
 
 std::uint64_t runStateHash(engine::Engine& engine) {
@@ -53,7 +59,7 @@ std::uint64_t runStateHash(engine::Engine& engine) {
         h.add(avatar->MegaLetterCount);
     }
     for (const auto& o : engine.world().objects()) {
-        if (!o->activeInHierarchy() || o->destroyPending() || o->persistent()) continue;
+        if (!o->activeInHierarchy() || o->destroyPending() || o->persistent() || showsABackendWait(*o)) continue;
         h.add(std::string_view(o->name));
         h.add(o->position());
     }

@@ -89,6 +89,25 @@ TEST(ReplayRun, APressThatResumesThePauseIsNoTap) {
     EXPECT_EQ(runPart(again.dump), runPart(space.dump));
 }
 
+// At a death the game asks whether the backend can be reached and shows that it waits. A session that ends
+// while it waits must still replay, though a replay's answers come at other frames than the played ones.
+TEST(ReplayRun, ASessionEndedWhileTheDeathWaitsForTheBackendReplays) {
+    TempDir first;
+    ASSERT_EQ(runGame(first, {"--seconds", "4"}, "at 0.5 tap\n").exitCode, 0);
+    auto died = quorzy::replay::readRecordFile(first.path() / "runs" / "run-000001.qzr");
+    ASSERT_TRUE(died && died->outcome.deathFrame);
+    for (const std::uint32_t after : {1u, 5u}) {
+        SCOPED_TRACE(after);
+        TempDir played, replayed;
+        const std::string frames = std::to_string(*died->outcome.deathFrame + 1 + after);
+        const GameRun run = runGame(played, {"--frames", frames}, "at 0.5 tap\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_NE(testing_support::findObject(run.dump, "InternetLoadingPanel"), nullptr) << "still waiting";
+        const GameRun again = replayGame(replayed, played.path() / "runs" / "run-000001.qzr");
+        EXPECT_EQ(again.exitCode, 0) << again.output;
+    }
+}
+
 TEST(ReplayRun, ALevelLeftBeforeTheFirstTapLeavesNoRecord) {
     TempDir dir;
     ASSERT_EQ(runGame(dir, {"--seconds", "3"}).exitCode, 0);
