@@ -4,6 +4,10 @@
 
 #include <enet/time.h>
 
+// How enet_host_service walks the slots (the host's peerCount) is ENet 1.3's: another series must be
+// checked against this file before it is built.
+static_assert(ENET_VERSION_MAJOR == 1 && ENET_VERSION_MINOR == 3, "the lean service is written for ENet 1.3");
+
 namespace quorzy::sessiond {
 namespace {
 
