@@ -190,43 +190,7 @@ PIXEL_LOOP void blurColumnRow(const RowRing& in, std::uint16_t* __restrict dst, 
 
 } // namespace
 
-// The passes go down the frame together, a small row at a time, so that each full row is still in the cache
-// when the glow comes back to it: the bright pass reads a small row's block before any of its rows gets
-// its glow, which needs the blurred small rows below it.
-void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
-    if (frame.width < kScale || frame.height < kScale || settings.threshold >= 1 || settings.intensity <= 0) return;
-    w_ = frame.width / kScale;
-    h_ = frame.height / kScale;
-    const std::size_t rowValues = static_cast<std::size_t>(w_) * kChannels;
-    const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
-    const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
-    const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
-    const int radius = std::max(1, static_cast<int>(std::lround(settings.radius * static_cast<float>(h_))));
-    // The column blur's window needs 2r + 2 rows blurred along; the adding back, the two small rows the
-    // current full rows lie between while the next one is blurred down.
-    bright_.resize(rowValues);
-    const int alongSlots = std::min(h_, 2 * radius + 2);
-    scratch_.resize(rowValues * alongSlots);
-    glow_.resize(rowValues * kGlowSlots);
-    const RowRing along{scratch_.data(), alongSlots, h_, rowValues};
-    nextRow_ = 0;
-    above_ = below_ = -1;
-    int blurred = 0;
-    for (int sy = 0; sy < h_; ++sy) {
-        brightRow(frame, sy, threshold, gain);
-        // One box blur each way: the linear upsampling rounds off its edges.
-        blurRow(bright_.data(), along.row(sy), w_, radius, padded_);
-        if (sy == std::min(radius, h_ - 1)) startColumnSums(along, radius, sums_);
-        for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred) {
-            blurColumnRow(along, glowRow(blurred), radius, blurred, sums_);
-            addBack(frame, blurred + 1);
-        }
-    }
-}
-
-std::uint16_t* BloomPass::glowRow(int sy) {
-    return glow_.data() + static_cast<std::size_t>(sy % kGlowSlots) * w_ * kChannels;
-}
+// brightRow and widen come before apply, their caller: clang builds no clones of a function already called.
 
 // Each small pixel averages the middle 2x2 of its 4x4 block; what lies above the threshold is stretched to
 // the full range and scaled by the intensity.
@@ -298,6 +262,44 @@ PIXEL_LOOP void BloomPass::widen(int sy, std::vector<std::uint16_t>& out, int wi
             store(dst + half * 8, (lefts * leftWeights[half] + rights * rightWeights[half]) >> 3);
     }
     fill(std::max(2, (w - 1) * kScale + 2), width, w - 1);
+}
+
+// The passes go down the frame together, a small row at a time, so that each full row is still in the cache
+// when the glow comes back to it: the bright pass reads a small row's block before any of its rows gets
+// its glow, which needs the blurred small rows below it.
+void BloomPass::apply(PixelFrame frame, const BloomSettings& settings) {
+    if (frame.width < kScale || frame.height < kScale || settings.threshold >= 1 || settings.intensity <= 0) return;
+    w_ = frame.width / kScale;
+    h_ = frame.height / kScale;
+    const std::size_t rowValues = static_cast<std::size_t>(w_) * kChannels;
+    const int threshold = std::clamp(static_cast<int>(std::lround(settings.threshold * 255 * 4)), 0, 255 * 4);
+    const float gainF = settings.intensity / (1 - std::max(0.0f, settings.threshold)) * (1 << kGlowFraction) / 4;
+    const auto gain = static_cast<std::uint32_t>(std::lround(gainF * 256));
+    const int radius = std::max(1, static_cast<int>(std::lround(settings.radius * static_cast<float>(h_))));
+    // The column blur's window needs 2r + 2 rows blurred along; the adding back, the two small rows the
+    // current full rows lie between while the next one is blurred down.
+    bright_.resize(rowValues);
+    const int alongSlots = std::min(h_, 2 * radius + 2);
+    scratch_.resize(rowValues * alongSlots);
+    glow_.resize(rowValues * kGlowSlots);
+    const RowRing along{scratch_.data(), alongSlots, h_, rowValues};
+    nextRow_ = 0;
+    above_ = below_ = -1;
+    int blurred = 0;
+    for (int sy = 0; sy < h_; ++sy) {
+        brightRow(frame, sy, threshold, gain);
+        // One box blur each way: the linear upsampling rounds off its edges.
+        blurRow(bright_.data(), along.row(sy), w_, radius, padded_);
+        if (sy == std::min(radius, h_ - 1)) startColumnSums(along, radius, sums_);
+        for (; blurred < h_ && std::min(blurred + radius + 1, h_ - 1) <= sy; ++blurred) {
+            blurColumnRow(along, glowRow(blurred), radius, blurred, sums_);
+            addBack(frame, blurred + 1);
+        }
+    }
+}
+
+std::uint16_t* BloomPass::glowRow(int sy) {
+    return glow_.data() + static_cast<std::size_t>(sy % kGlowSlots) * w_ * kChannels;
 }
 
 // Each full row lies between two widened small rows; the glow is their blend, added with saturation.
