@@ -107,7 +107,7 @@ void BM_LiveBullets(benchmark::State& state) {
         state.counters["live_bullets"] = static_cast<double>(liveBullets(world));
     }
 }
-BENCHMARK(BM_LiveBullets)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveBullets)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ThirtyMinutesThroughBossBattles(benchmark::State& state) {
     for (auto _ : state) {
